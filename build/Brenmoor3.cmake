@@ -1,0 +1,55 @@
+# The plug-in's build description: identity, codes, category and format.
+# Included by the root CMakeLists.txt; the CMake binary directory is out/.
+
+juce_add_plugin (Brenmoor3
+    PRODUCT_NAME                "Brenmoor3"
+    VERSION                     1.0
+    COMPANY_NAME                "Dapplestone"
+    COMPANY_WEBSITE             "https://dapplestone.example"
+    COMPANY_EMAIL               "plugins@dapplestone.example"
+    PLUGIN_MANUFACTURER_CODE    Bm03
+    PLUGIN_CODE                 Bm03
+    FORMATS                     VST3
+    VST3_CATEGORIES             Fx
+    IS_SYNTH                    FALSE
+    NEEDS_MIDI_INPUT            FALSE
+    NEEDS_MIDI_OUTPUT           FALSE
+    IS_MIDI_EFFECT              FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD     FALSE)
+
+target_sources (Brenmoor3
+    PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginProcessor.cpp)
+
+target_include_directories (Brenmoor3
+    PUBLIC
+        ${CMAKE_CURRENT_LIST_DIR}/../source)
+
+target_compile_definitions (Brenmoor3
+    PUBLIC
+        # No web view, no networking: the plug-in needs neither, and leaving
+        # them out keeps WebKit and libcurl out of the module.
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        # Brenmoor3 replaces no earlier VST2 plug-in, so the VST3 class IDs are
+        # not derived from a VST2 ID (and no VST2 headers are needed).
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        # Parameters are identified by their string IDs, never by index.
+        JUCE_FORCE_USE_LEGACY_PARAM_IDS=0)
+
+target_link_libraries (Brenmoor3
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# GCC 12 reports JUCE's own listener iterators as dangling pointers; they are
+# not, and the noise would hide real warnings in the plug-in's code.
+if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options (Brenmoor3 PUBLIC -Wno-dangling-pointer)
+endif()

@@ -1,0 +1,281 @@
+#pragma once
+
+// A small VST3 host for the tests: it loads the built module the way a Linux
+// DAW does and drives it only through the VST3 interfaces.
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "public.sdk/source/common/memorystream.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace testhost
+{
+using namespace Steinberg;
+
+//==============================================================================
+/** Reference counting and queryInterface for host-side objects that implement
+    one or more interfaces. Objects start with a count of 1 (owned by whoever
+    creates them, usually through an IPtr with owned()). */
+template <typename... Interfaces>
+class HostObject  : public Interfaces...
+{
+public:
+    HostObject() = default;
+    virtual ~HostObject() = default;
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+            return answer (static_cast<FUnknown*> (static_cast<First*> (this)), obj);
+
+        void* found = nullptr;
+        ((found == nullptr && FUnknownPrivate::iidEqual (iid, Interfaces::iid)
+              ? (void) (found = static_cast<Interfaces*> (this)) : (void) 0), ...);
+
+        if (found != nullptr)
+            return answer (found, obj);
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
+
+    uint32 PLUGIN_API release() override
+    {
+        const auto remaining = --refCount;
+
+        if (remaining == 0)
+            delete this;
+
+        return (uint32) remaining;
+    }
+
+    int getRefCount() const  { return refCount.load(); }
+
+private:
+    using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+
+    tresult answer (void* found, void** obj)
+    {
+        addRef();
+        *obj = found;
+        return kResultOk;
+    }
+
+    std::atomic<int> refCount { 1 };
+};
+
+//==============================================================================
+/** The host's IHostApplication: gives its name and creates messages and
+    attribute lists (the SDK's own host classes do the work). */
+FUnknown* createHostContext();
+
+//==============================================================================
+/** Records every edit gesture the plug-in reports to the host. */
+class ComponentHandler  : public HostObject<Vst::IComponentHandler>
+{
+public:
+    enum class EditKind { begin, perform, end };
+
+    struct Edit
+    {
+        EditKind kind;
+        Vst::ParamID id;
+        Vst::ParamValue value;
+    };
+
+    tresult PLUGIN_API beginEdit (Vst::ParamID id) override;
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue valueNormalized) override;
+    tresult PLUGIN_API endEdit (Vst::ParamID id) override;
+    tresult PLUGIN_API restartComponent (int32 flags) override;
+
+    std::vector<Edit> takeEdits();
+    std::vector<int32> takeRestartFlags();
+
+private:
+    std::mutex lock;
+    std::vector<Edit> edits;
+    std::vector<int32> restartFlags;
+};
+
+//==============================================================================
+/** One parameter's changes within a block, in sample order. */
+class ParamValueQueue  : public HostObject<Vst::IParamValueQueue>
+{
+public:
+    explicit ParamValueQueue (Vst::ParamID idToUse) : id (idToUse) {}
+
+    Vst::ParamID PLUGIN_API getParameterId() override  { return id; }
+    int32 PLUGIN_API getPointCount() override          { return (int32) points.size(); }
+    tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& value) override;
+    tresult PLUGIN_API addPoint (int32 sampleOffset, Vst::ParamValue value, int32& index) override;
+
+private:
+    Vst::ParamID id;
+    std::vector<std::pair<int32, Vst::ParamValue>> points;
+};
+
+/** The parameter changes handed to one process call. */
+class ParameterChanges  : public HostObject<Vst::IParameterChanges>
+{
+public:
+    ~ParameterChanges() override;
+
+    /** Adds a change of a parameter at a sample offset within the block. */
+    void add (Vst::ParamID id, Vst::ParamValue normalisedValue, int32 sampleOffset = 0);
+    void clear();
+
+    int32 PLUGIN_API getParameterCount() override;
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override;
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID& id, int32& index) override;
+
+private:
+    std::vector<ParamValueQueue*> queues;
+};
+
+//==============================================================================
+/** The host window's side of an editor view: IPlugFrame for resize requests,
+    and the Linux IRunLoop through which the plug-in gets its file-descriptor
+    callbacks and timers, served by pump(). */
+class PlugFrame  : public HostObject<IPlugFrame, Linux::IRunLoop>
+{
+public:
+    ~PlugFrame() override;
+
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override;
+
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override;
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override;
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override;
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override;
+
+    /** Serves the plug-in's file descriptors and timers for about this long. */
+    void pump (std::chrono::milliseconds duration);
+
+    size_t getNumEventHandlers() const  { return eventHandlers.size(); }
+    size_t getNumTimers() const         { return timers.size(); }
+    int getNumResizeRequests() const    { return resizeRequests; }
+
+private:
+    struct EventHandler
+    {
+        Linux::IEventHandler* handler;
+        Linux::FileDescriptor fd;
+    };
+
+    struct Timer
+    {
+        Linux::ITimerHandler* handler;
+        std::chrono::milliseconds interval;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    std::vector<EventHandler> eventHandlers;
+    std::vector<Timer> timers;
+    int resizeRequests = 0;
+};
+
+//==============================================================================
+/** The loaded module: dlopen, ModuleEntry with the library handle, and
+    GetPluginFactory; ModuleExit and dlclose when it goes. */
+class Module
+{
+public:
+    explicit Module (const std::string& path);
+    ~Module();
+
+    /** Another reference to the factory from a fresh GetPluginFactory call. */
+    IPtr<IPluginFactory> getFactory() const;
+
+    /** The factory obtained when the module was loaded. */
+    IPluginFactory& factory() const  { return *mainFactory; }
+
+    void* findSymbol (const char* name) const;
+    const std::string& getPath() const  { return path; }
+
+private:
+    std::string path;
+    void* handle = nullptr;
+    IPtr<IPluginFactory> mainFactory;
+};
+
+/** The path of the module built by this build tree. */
+const std::string& builtModulePath();
+
+//==============================================================================
+/** Audio for one process call: a set of channels per direction, one bus each. */
+struct AudioBlock
+{
+    AudioBlock (int numInputChannels, int numOutputChannels, int numSamples);
+
+    std::vector<std::vector<float>> inputs, outputs;
+    int numSamples;
+};
+
+/** One plug-in instance as a host sets it up: the audio component and the
+    edit controller, both initialised with the host context, connected to each
+    other and with the component's state handed to the controller. Everything
+    is released in the reverse order. */
+class PluginInstance
+{
+public:
+    explicit PluginInstance (IPluginFactory& factory, FUnknown* hostContext = nullptr);
+    ~PluginInstance();
+
+    Vst::IComponent& component() const            { return *componentPtr; }
+    Vst::IAudioProcessor& processor() const       { return *processorPtr; }
+    Vst::IEditController& controller() const      { return *controllerPtr; }
+    ComponentHandler& handler() const             { return *componentHandler; }
+
+    //==============================================================================
+    /** setupProcessing, activation of the main buses, setActive and setProcessing. */
+    tresult prepare (double sampleRate, int maxBlockSize, int32 sampleSize = Vst::kSample32);
+    /** setProcessing (false) and setActive (false). */
+    void unprepare();
+
+    tresult setArrangements (Vst::SpeakerArrangement input, Vst::SpeakerArrangement output);
+
+    /** One process call over the block, with the given parameter changes. */
+    tresult process (AudioBlock& block, Vst::IParameterChanges* changes = nullptr);
+
+    //==============================================================================
+    std::vector<uint8_t> getComponentState() const;
+    tresult setComponentState (const std::vector<uint8_t>& bytes);
+
+    /** The controller's parameter ID by parameter index. */
+    Vst::ParamID getParameterId (int32 index) const;
+
+private:
+    IPtr<FUnknown> hostContext;
+    IPtr<Vst::IComponent> componentPtr;
+    IPtr<Vst::IAudioProcessor> processorPtr;
+    IPtr<Vst::IEditController> controllerPtr;
+    IPtr<Vst::IConnectionPoint> componentConnection, controllerConnection;
+    IPtr<ComponentHandler> componentHandler;
+    bool prepared = false;
+};
+
+//==============================================================================
+/** Copies an IBStream-ready memory stream into a byte vector. */
+std::vector<uint8_t> toBytes (MemoryStream& stream);
+
+/** UTF-16 VST3 string to UTF-8. */
+std::string toUtf8 (const Vst::TChar* text);
+
+} // namespace testhost

@@ -1,0 +1,48 @@
+#include "module/ModuleFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+namespace
+{
+    /** Defined symbols of the module's dynamic symbol table, as nm lists them. */
+    std::set<std::string> exportedSymbols (const std::string& path)
+    {
+        std::set<std::string> names;
+        const auto command = "nm -D --defined-only --format=posix '" + path + "'";
+
+        if (auto* pipe = popen (command.c_str(), "r"))
+        {
+            char line[4096];
+
+            while (fgets (line, sizeof (line), pipe) != nullptr)
+            {
+                std::string entry (line);
+                names.insert (entry.substr (0, entry.find (' ')));
+            }
+
+            pclose (pipe);
+        }
+
+        return names;
+    }
+}
+
+TEST (Module, ExportsOnlyTheThreeEntryPointsWithCLinkage)
+{
+    std::set<std::string> cLinkage;
+
+    for (const auto& name : exportedSymbols (testhost::builtModulePath()))
+        if (name.rfind ("_Z", 0) != 0)
+            cLinkage.insert (name);
+
+    EXPECT_EQ (cLinkage, (std::set<std::string> { "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
+}
+
+TEST (Module, EntryPointsResolve)
+{
+    for (auto* name : { "GetPluginFactory", "ModuleEntry", "ModuleExit" })
+        EXPECT_NE (loadedModule().findSymbol (name), nullptr) << name;
+}
