@@ -164,14 +164,17 @@ tresult PlugFrame::registerEventHandler (Linux::IEventHandler* handler, Linux::F
 
 tresult PlugFrame::unregisterEventHandler (Linux::IEventHandler* handler)
 {
-    const auto found = std::find_if (eventHandlers.begin(), eventHandlers.end(),
-                                     [handler] (const auto& entry) { return entry.handler == handler; });
+    // One handler may watch several descriptors; unregistering drops them all.
+    const auto matches = [handler] (const auto& entry) { return entry.handler == handler; };
+    const auto count = std::count_if (eventHandlers.begin(), eventHandlers.end(), matches);
 
-    if (found == eventHandlers.end())
+    if (count == 0)
         return kInvalidArgument;
 
-    found->handler->release();
-    eventHandlers.erase (found);
+    for (auto i = count; i > 0; --i)
+        handler->release();
+
+    eventHandlers.erase (std::remove_if (eventHandlers.begin(), eventHandlers.end(), matches), eventHandlers.end());
     return kResultOk;
 }
 
