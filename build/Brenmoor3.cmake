@@ -53,3 +53,21 @@ target_link_libraries (Brenmoor3
 if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options (Brenmoor3 PUBLIC -Wno-dangling-pointer)
 endif()
+
+#==============================================================================
+# JUCE 7.0.5's VST3 client registers two classes and returns one shared factory;
+# the plug-in's factory layer offers the third class and a new factory per call.
+# It sits beside the framework's client, in the VST3 target, and takes the name
+# GetPluginFactory: the client's own entry point is renamed in the client's
+# source alone, and the export list keeps that name inside the module.
+target_sources (Brenmoor3_VST3
+    PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginFactory.cpp)
+
+set_source_files_properties (${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+    TARGET_DIRECTORY Brenmoor3_VST3
+    PROPERTIES COMPILE_DEFINITIONS GetPluginFactory=GetJucePluginFactory)
+
+set (BRENMOOR3_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module-exports.map)
+target_link_options (Brenmoor3_VST3 PRIVATE "LINKER:--version-script=${BRENMOOR3_EXPORTS_MAP}")
+set_property (TARGET Brenmoor3_VST3 APPEND PROPERTY LINK_DEPENDS ${BRENMOOR3_EXPORTS_MAP})

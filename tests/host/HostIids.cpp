@@ -2,12 +2,14 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "processor/IPluginCompatibility.h"
 
 namespace Steinberg
 {
 DEF_CLASS_IID (IPlugView)
 DEF_CLASS_IID (IPlugFrame)
 DEF_CLASS_IID (IPlugViewContentScaleSupport)
+DEF_CLASS_IID (IPluginCompatibility)
 
 namespace Linux
 {

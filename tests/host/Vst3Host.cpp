@@ -288,6 +288,11 @@ Module::~Module()
     dlclose (handle);
 }
 
+void Module::holdFactory (bool shouldHold)
+{
+    mainFactory = shouldHold ? getFactory() : nullptr;
+}
+
 IPtr<IPluginFactory> Module::getFactory() const
 {
     auto getPluginFactory = findEntryPoint<IPluginFactory* (PLUGIN_API*)()> (handle, "GetPluginFactory");
@@ -316,28 +321,6 @@ AudioBlock::AudioBlock (int numInputChannels, int numOutputChannels, int numSamp
 //==============================================================================
 namespace
 {
-    template <typename Interface>
-    IPtr<Interface> createInstance (IPluginFactory& factory, const TUID cid)
-    {
-        void* obj = nullptr;
-
-        if (factory.createInstance (cid, Interface::iid, &obj) != kResultOk || obj == nullptr)
-            return nullptr;
-
-        return owned (static_cast<Interface*> (obj));
-    }
-
-    template <typename Interface>
-    IPtr<Interface> queryInterface (FUnknown* object)
-    {
-        void* obj = nullptr;
-
-        if (object == nullptr || object->queryInterface (Interface::iid, &obj) != kResultOk)
-            return nullptr;
-
-        return owned (static_cast<Interface*> (obj));
-    }
-
     bool findClass (IPluginFactory& factory, const char* category, TUID cid)
     {
         for (int32 i = 0; i < factory.countClasses(); ++i)

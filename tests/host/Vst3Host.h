@@ -82,6 +82,31 @@ private:
 };
 
 //==============================================================================
+/** A new object of the class, asked for as the interface; null if refused. */
+template <typename Interface>
+IPtr<Interface> createInstance (IPluginFactory& factory, const TUID cid)
+{
+    void* obj = nullptr;
+
+    if (factory.createInstance (cid, Interface::iid, &obj) != kResultOk || obj == nullptr)
+        return nullptr;
+
+    return owned (static_cast<Interface*> (obj));
+}
+
+/** Another reference to the object as the interface; null if it has none. */
+template <typename Interface>
+IPtr<Interface> queryInterface (FUnknown* object)
+{
+    void* obj = nullptr;
+
+    if (object == nullptr || object->queryInterface (Interface::iid, &obj) != kResultOk)
+        return nullptr;
+
+    return owned (static_cast<Interface*> (obj));
+}
+
+//==============================================================================
 /** The host's IHostApplication: gives its name and creates messages and
     attribute lists (the SDK's own host classes do the work). */
 FUnknown* createHostContext();
@@ -205,6 +230,10 @@ public:
 
     /** The factory obtained when the module was loaded. */
     IPluginFactory& factory() const  { return *mainFactory; }
+
+    /** Lets go of that factory, as a host may once it has scanned the module
+        (factory() is then unusable), or, with true, asks for a new one. */
+    void holdFactory (bool shouldHold);
 
     void* findSymbol (const char* name) const;
     const std::string& getPath() const  { return path; }

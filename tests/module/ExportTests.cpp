@@ -30,15 +30,13 @@ namespace
     }
 }
 
-TEST (Module, ExportsOnlyTheThreeEntryPointsWithCLinkage)
+TEST (Module, ExportsTheThreeEntryPointsAndNothingElse)
 {
-    std::set<std::string> cLinkage;
-
-    for (const auto& name : exportedSymbols (testhost::builtModulePath()))
-        if (name.rfind ("_Z", 0) != 0)
-            cLinkage.insert (name);
-
-    EXPECT_EQ (cLinkage, (std::set<std::string> { "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
+    // No C++ symbol either (the weak ones of the templates the module uses
+    // included), and not the framework's own factory entry point, which the
+    // module's factory wraps under another name.
+    EXPECT_EQ (exportedSymbols (testhost::builtModulePath()),
+               (std::set<std::string> { "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
 }
 
 TEST (Module, EntryPointsResolve)
