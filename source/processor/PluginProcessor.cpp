@@ -50,9 +50,84 @@ void PluginProcessor::releaseResources()           {}
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Pass-through until the effect lands: clear the outputs that have no input.
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    // A factor of zero would make the inverse infinite; one above 1 would pull
+    // samples towards the threshold instead of pushing them away.
+    constexpr float smallestFactor = 0.0001f;
+    constexpr float largestFactor = 1.0f;
+    // Keeps silence at a finite level, so that a sample pushed to zero still
+    // measures as a change.
+    constexpr float levelEpsilon = 0.000001f;
+    constexpr float meterFullScaleDb = 24.0f;
+
+    // Denormal samples then count as silence, and no step is slowed down by
+    // denormal arithmetic; the caller's mode comes back on return.
+    const juce::ScopedNoDenormals noDenormals;
+
+    const float threshold = juce::Decibels::decibelsToGain (parameterRefs.getSideSlider());
+
+    float factor = parameterRefs.getBigKnob();
+
+    if (factor > largestFactor)
+        factor = largestFactor;
+    else if (factor < smallestFactor)
+        factor = smallestFactor;
+
+    // The samples are multiplied by the inverse, worked out once per block.
+    const float inverseFactor = 1.0f / factor;
+
+    float largestChangeDb = 0.0f;
+
+    const int numInputChannels = getTotalNumInputChannels();
+    const int numOutputChannels = getTotalNumOutputChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = numInputChannels; channel < numOutputChannels; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    for (int channel = 0; channel < numInputChannels; ++channel)
+    {
+        float* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            const float sign = x >= 0.0f ? 1.0f : -1.0f;
+            const float magnitude = std::abs (x);
+
+            float y;
+
+            if (magnitude > threshold)
+            {
+                y = (magnitude - threshold) * inverseFactor + threshold;
+            }
+            else
+            {
+                const float below = threshold - (threshold - magnitude) * inverseFactor;
+                y = below < 0.0f ? 0.0f : below;
+            }
+
+            y = y * sign;
+
+            // Measured before the limit, so a sample driven past full scale
+            // shows the whole of its change.
+            const float outputLevel = juce::Decibels::gainToDecibels (std::abs (y) + levelEpsilon);
+            const float inputLevel = juce::Decibels::gainToDecibels (magnitude + levelEpsilon);
+            const float change = std::abs (outputLevel - inputLevel);
+
+            if (change > largestChangeDb)
+                largestChangeDb = change;
+
+            if (y > 1.0f)
+                samples[i] = 1.0f;
+            else if (y < -1.0f)
+                samples[i] = -1.0f;
+            else
+                samples[i] = y;
+        }
+    }
+
+    const float meter = largestChangeDb / meterFullScaleDb;
+    meterValue.store (meter > 1.0f ? 1.0f : meter, std::memory_order_seq_cst);
 }
 
 double PluginProcessor::getTailLengthSeconds() const  { return 0.0; }
@@ -80,7 +155,12 @@ void PluginProcessor::setStateInformation (const void*, int)    {}
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return AudioProcessor::isBusesLayoutSupported (layouts);
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != layouts.getMainInputChannelSet())
+        return false;
+
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
 //==============================================================================

@@ -457,14 +457,50 @@ tresult PluginInstance::process (AudioBlock& block, Vst::IParameterChanges* chan
     output.numChannels = (int32) outputPointers.size();
     output.channelBuffers32 = outputPointers.data();
 
+    return process (&input, &output, block.numSamples, changes);
+}
+
+tresult PluginInstance::processNoSamples (EmptyCall shape, Vst::IParameterChanges* changes)
+{
+    if (shape == EmptyCall::noBuses)
+        return process (nullptr, nullptr, 0, changes);
+
+    Vst::SpeakerArrangement inputArrangement = 0, outputArrangement = 0;
+    processorPtr->getBusArrangement (Vst::kInput, 0, inputArrangement);
+    processorPtr->getBusArrangement (Vst::kOutput, 0, outputArrangement);
+
+    const auto numInputChannels = Vst::SpeakerArr::getChannelCount (inputArrangement);
+    const auto numOutputChannels = Vst::SpeakerArr::getChannelCount (outputArrangement);
+    std::vector<float*> nullPointers ((size_t) std::max (numInputChannels, numOutputChannels), nullptr);
+
+    Vst::AudioBusBuffers input {}, output {};
+
+    if (shape != EmptyCall::zeroChannels)
+    {
+        input.numChannels = numInputChannels;
+        output.numChannels = numOutputChannels;
+    }
+
+    if (shape == EmptyCall::nullChannels)
+    {
+        input.channelBuffers32 = nullPointers.data();
+        output.channelBuffers32 = nullPointers.data();
+    }
+
+    return process (&input, &output, 0, changes);
+}
+
+tresult PluginInstance::process (Vst::AudioBusBuffers* input, Vst::AudioBusBuffers* output,
+                                 int32 numSamples, Vst::IParameterChanges* changes)
+{
     Vst::ProcessData data {};
     data.processMode = Vst::kRealtime;
     data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = block.numSamples;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &input;
-    data.outputs = &output;
+    data.numSamples = numSamples;
+    data.numInputs = input != nullptr ? 1 : 0;
+    data.numOutputs = output != nullptr ? 1 : 0;
+    data.inputs = input;
+    data.outputs = output;
     data.inputParameterChanges = changes;
 
     return processorPtr->process (data);

@@ -283,6 +283,19 @@ public:
     /** One process call over the block, with the given parameter changes. */
     tresult process (AudioBlock& block, Vst::IParameterChanges* changes = nullptr);
 
+    /** The shapes in which hosts make a process call of 0 samples, to hand
+        over parameter changes without audio. */
+    enum class EmptyCall
+    {
+        noBuses,            // no bus buffers in either direction
+        nullChannelArrays,  // one bus each way, its channel count but no channel array
+        nullChannels,       // one bus each way whose channel pointers are all null
+        zeroChannels        // one bus each way with no channels
+    };
+
+    /** A process call of 0 samples, in the given shape, with the given parameter changes. */
+    tresult processNoSamples (EmptyCall shape, Vst::IParameterChanges* changes = nullptr);
+
     //==============================================================================
     std::vector<uint8_t> getComponentState() const;
     tresult setComponentState (const std::vector<uint8_t>& bytes);
@@ -291,6 +304,9 @@ public:
     Vst::ParamID getParameterId (int32 index) const;
 
 private:
+    tresult process (Vst::AudioBusBuffers* input, Vst::AudioBusBuffers* output,
+                     int32 numSamples, Vst::IParameterChanges* changes);
+
     IPtr<FUnknown> hostContext;
     IPtr<Vst::IComponent> componentPtr;
     IPtr<Vst::IAudioProcessor> processorPtr;

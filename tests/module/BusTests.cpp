@@ -63,3 +63,53 @@ TEST (Processing, AcceptsThirtyTwoBitSamplesOnly)
     Vst::ProcessSetup setup32 { Vst::kRealtime, Vst::kSample32, 512, 48000.0 };
     EXPECT_EQ (instance.processor().setupProcessing (setup32), kResultOk);
 }
+
+TEST (Buses, OnlyEqualMonoOrStereoArrangementsAreAccepted)
+{
+    namespace Arr = Vst::SpeakerArr;
+
+    struct Row
+    {
+        const char* name;
+        Vst::SpeakerArrangement input, output;
+        bool accepted;
+    };
+
+    const Row rows[] = {
+        { "mono in, mono out",       Arr::kMono,      Arr::kMono,      true },
+        { "stereo in, stereo out",   Arr::kStereo,    Arr::kStereo,    true },
+        { "mono in, stereo out",     Arr::kMono,      Arr::kStereo,    false },
+        { "stereo in, mono out",     Arr::kStereo,    Arr::kMono,      false },
+        { "no channels",             Arr::kEmpty,     Arr::kEmpty,     false },
+        { "stereo in, no channels",  Arr::kStereo,    Arr::kEmpty,     false },
+        { "a single left channel",   Vst::kSpeakerL,  Vst::kSpeakerL,  false },
+        { "left-centre-right",       Arr::k30Cine,    Arr::k30Cine,    false },
+        { "5.1",                     Arr::k51,        Arr::k51,        false },
+        { "7.1",                     Arr::k71Cine,    Arr::k71Cine,    false },
+        { "stereo in, 5.1 out",      Arr::kStereo,    Arr::k51,        false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        PluginInstance instance (loadedModule().factory());
+
+        EXPECT_EQ (instance.setArrangements (row.input, row.output), row.accepted ? kResultTrue : kResultFalse);
+
+        Vst::SpeakerArrangement input = 0, output = 0;
+        ASSERT_EQ (instance.processor().getBusArrangement (Vst::kInput, 0, input), kResultTrue);
+        ASSERT_EQ (instance.processor().getBusArrangement (Vst::kOutput, 0, output), kResultTrue);
+
+        if (row.accepted)
+        {
+            EXPECT_EQ (input, row.input);
+            EXPECT_EQ (output, row.output);
+        }
+        else
+        {
+            // A refused proposal leaves the plug-in in a layout it accepts.
+            EXPECT_EQ (input, output);
+            EXPECT_TRUE (input == Arr::kMono || input == Arr::kStereo) << input;
+        }
+    }
+}

@@ -1,22 +1,9 @@
-#include "processor/PluginProcessor.h"
+#include "processor/ParameterHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    juce::RangedAudioParameter& parameter (PluginProcessor& processor, const char* id)
-    {
-        auto* found = processor.apvts.getParameter (id);
-        EXPECT_NE (found, nullptr) << id;
-        return *found;
-    }
-
-    void setPlain (PluginProcessor& processor, const char* id, float plainValue)
-    {
-        auto& p = parameter (processor, id);
-        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-    }
-
     float runBlock (PluginProcessor& processor, std::initializer_list<float> samples)
     {
         juce::AudioBuffer<float> buffer (2, (int) samples.size());
@@ -123,6 +110,7 @@ TEST (Processor, PrepareReleaseAndResetLeaveTheMeterAlone)
     setPlain (processor, "sideSlider", -6.0f);
 
     const auto meter = runBlock (processor, { 0.75f, -0.25f });
+    ASSERT_GT (meter, 0.0f);
 
     processor.prepareToPlay (48000.0, 512);
     EXPECT_EQ (processor.getMeterValue(), meter);

@@ -1,0 +1,495 @@
+#include "processor/ParameterHelpers.h"
+#include "reference/Expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+    uint32_t bitsOf (float value)
+    {
+        uint32_t bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    }
+
+    float fromBits (uint32_t bits)
+    {
+        float value = 0.0f;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+
+    using Channels = std::vector<std::vector<float>>;
+
+    /** One call of processBlock on a buffer holding these channels, all of the
+        same length; returns the buffer as the processor left it. */
+    juce::AudioBuffer<float> processChannels (PluginProcessor& processor, const Channels& channels)
+    {
+        const auto numSamples = channels.empty() ? 0 : (int) channels.front().size();
+        juce::AudioBuffer<float> buffer ((int) channels.size(), numSamples);
+
+        for (size_t channel = 0; channel < channels.size(); ++channel)
+            std::copy (channels[channel].begin(), channels[channel].end(), buffer.getWritePointer ((int) channel));
+
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        return buffer;
+    }
+
+    /** A stereo block of one sample, the same in both channels; returns the
+        output after checking that the two channels agree bit for bit. */
+    float processSample (PluginProcessor& processor, float input)
+    {
+        const auto buffer = processChannels (processor, { { input }, { input } });
+        EXPECT_EQ (bitsOf (buffer.getSample (0, 0)), bitsOf (buffer.getSample (1, 0)));
+        return buffer.getSample (0, 0);
+    }
+
+    /** The meter value that a change of level of this many dB gives. */
+    constexpr double change (double decibels)  { return decibels / 24.0; }
+
+    constexpr double exact = 0.0;
+    constexpr double notChecked = -1.0;
+
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+
+    // The bus table keeps input and output alike, so a block whose output
+    // channels outnumber its inputs can only be made by a processor that
+    // accepts any layout; the block code is the plug-in's own.
+    struct AnyLayoutProcessor  : public PluginProcessor
+    {
+        bool isBusesLayoutSupported (const BusesLayout&) const override  { return true; }
+    };
+
+    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input,
+                                                const juce::AudioChannelSet& output)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.outputBuses.add (output);
+        return layout;
+    }
+}
+
+//==============================================================================
+// One block of one sample per row, so the meter shows that sample's change of
+// level. Exact rows give single-precision values and compare bit patterns.
+// The others give a decimal value (compared in double precision) and half a
+// unit of its last digit as tolerance; they depend on powf or log10f. The
+// one wider tolerance is the 0.00001 sample's meter: its change of 0.0107 dB
+// is the difference of two levels near -99.2 dB, where one unit in the last
+// place of log10f moves the change by about 0.00001 dB (0.0000004 of meter).
+TEST (BlockProcessing, SingleSamplesAtKnownSettings)
+{
+    const float t6 = juce::Decibels::decibelsToGain (-6.0f);
+
+    struct Row
+    {
+        float thresholdDb, factor, input;
+        double output, outputTolerance;
+        double meter, meterTolerance;
+    };
+
+    const Row rows[] = {
+        // Defaults: the threshold is 1 and the inverse factor 1, both exactly.
+        {  0.0f,  1.0f,   0.5f,            0.5f,             exact, 0.0f,           exact },
+        {  0.0f,  1.0f,   -0.75f,          -0.75f,           exact, 0.0f,           exact },
+        {  0.0f,  1.0f,   0.3f,            0.3f,             exact, 0.0f,           exact },
+        {  0.0f,  1.0f,   0.001f,          0.000999987125f,  exact, notChecked,     exact },
+        {  0.0f,  1.0f,   0.00001f,        168 * 0x1p-24f,   exact, 0.000447,       0.0000015 },
+        {  0.0f,  1.0f,   1.5f,            1.0f,             exact, 0.0f,           exact },
+        {  0.0f,  1.0f,   -2.0f,           -1.0f,            exact, 0.0f,           exact },
+
+        // Zero of either sign comes out as +0 at every setting.
+        {  0.0f,  1.0f,   0.0f,            0.0f,             exact, 0.0f,           exact },
+        {  0.0f,  1.0f,   -0.0f,           0.0f,             exact, 0.0f,           exact },
+        { -6.0f,  0.5f,   -0.0f,           0.0f,             exact, 0.0f,           exact },
+        { -48.0f, 0.0f,   -0.0f,           0.0f,             exact, 0.0f,           exact },
+        { -24.0f, 0.25f,  0.0f,            0.0f,             exact, 0.0f,           exact },
+
+        // Threshold -6 dB, factor 0.5.
+        { -6.0f,  0.5f,   -0.25f,          -0.0f,            exact, 1.0f,           exact },
+        { -6.0f,  0.5f,   t6,              t6,               exact, 0.0f,           exact },
+        { -6.0f,  0.5f,   -t6,             -t6,              exact, 0.0f,           exact },
+        { -6.0f,  0.5f,   0.75f,           0.9988128,        5e-8,  change (2.488), change (0.0005) },
+        { -6.0f,  0.5f,   1.0f,            1.0f,             exact, change (3.515), change (0.0005) },
+        { -6.0f,  0.5f,   0.01f,           0.0f,             exact, 1.0f,           exact },
+
+        // A factor of 0 works as 0.0001: the inverse is 10000 exactly, so
+        // 1 - 2^-14 lands exactly on 1 - 10000 x 2^-14.
+        { -6.0f,  0.0f,   0.6f,            1.0f,             exact, 1.0f,           exact },
+        { -6.0f,  0.0f,   0.5012f,         0.62934,          5e-6,  notChecked,     exact },
+        { -6.0f,  0.0f,   0.5011f,         0.0f,             exact, 1.0f,           exact },
+        { -6.0f,  0.0f,   -0.6f,           -1.0f,            exact, 1.0f,           exact },
+        {  0.0f,  0.0f,   1.0f - 0x1p-14f, 0.3896484375f,    exact, notChecked,     exact },
+
+        // A factor of 0.001 gives an inverse of 999.99994, not 1000 (which
+        // would give 0x1.fff9ep-2 here).
+        {  0.0f,  0.001f, 0.9995f,         0x1.fff9e4p-2f,   exact, notChecked,     exact },
+
+        // Threshold 0 dB, factor 0.5.
+        {  0.0f,  0.5f,   0.5f,            0.0f,             exact, 1.0f,           exact },
+        {  0.0f,  0.5f,   0.75f,           0.5f,             exact, notChecked,     exact },
+        {  0.0f,  0.5f,   0.9f,            0.79999995f,      exact, notChecked,     exact },
+        {  0.0f,  0.5f,   1.25f,           1.0f,             exact, change (1.584), change (0.0005) },
+        {  0.0f,  0.5f,   1.5f,            1.0f,             exact, 0.1041155,      5e-8 },
+
+        // Threshold -48 dB, factor 0.5.
+        { -48.0f, 0.5f,   0.01f,           0.01601893,       5e-9,  notChecked,     exact },
+        { -48.0f, 0.5f,   0.002f,          0.0000189,        5e-8,  notChecked,     exact },
+        { -48.0f, 0.5f,   0.001f,          0.0f,             exact, 1.0f,           exact },
+        { -48.0f, 0.5f,   0.5f,            0.9960189,        5e-8,  notChecked,     exact },
+        { -48.0f, 0.5f,   0.9f,            1.0f,             exact, notChecked,     exact },
+
+        // A gentle setting.
+        { -6.02f, 0.8f,   0.75f,           0.8124914,        5e-8,  0.0289645,      5e-8 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << row.thresholdDb << " dB, factor " << row.factor
+                                         << ", input " << row.input);
+        PluginProcessor processor;
+        setSettings (processor, row.thresholdDb, row.factor);
+
+        const auto output = processSample (processor, row.input);
+
+        if (row.outputTolerance == exact)
+            EXPECT_EQ (bitsOf (output), bitsOf ((float) row.output)) << output;
+        else
+            EXPECT_NEAR (output, row.output, row.outputTolerance);
+
+        if (row.meter == notChecked)
+            continue;
+
+        if (row.meterTolerance == exact)
+            EXPECT_EQ (processor.getMeterValue(), (float) row.meter);
+        else
+            EXPECT_NEAR (processor.getMeterValue(), row.meter, row.meterTolerance);
+    }
+}
+
+TEST (BlockProcessing, DefaultsLeaveEveryMagnitudeFromHalfToFullScaleBitForBit)
+{
+    PluginProcessor processor;
+    constexpr int blockSize = 4096;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int mismatches = 0;
+
+    // Every float from 0.5 to 1.0: positive in one channel, negative in the other.
+    for (auto first = bitsOf (0.5f); first <= bitsOf (1.0f); first += blockSize)
+    {
+        const auto numSamples = (int) std::min<uint32_t> (blockSize, bitsOf (1.0f) - first + 1);
+        buffer.setSize (2, numSamples, false, false, true);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            buffer.setSample (0, i, fromBits (first + (uint32_t) i));
+            buffer.setSample (1, i, -fromBits (first + (uint32_t) i));
+        }
+
+        processor.processBlock (buffer, midi);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            mismatches += buffer.getSample (0, i) != fromBits (first + (uint32_t) i);
+            mismatches += buffer.getSample (1, i) != -fromBits (first + (uint32_t) i);
+        }
+
+        ASSERT_EQ (processor.getMeterValue(), 0.0f) << "block from " << fromBits (first);
+    }
+
+    EXPECT_EQ (mismatches, 0);
+}
+
+TEST (BlockProcessing, DefaultsRoundSmallerMagnitudesToTheNearestMultipleOfTwoToTheMinus24)
+{
+    PluginProcessor processor;
+
+    // Magnitudes from 2^-30 up to just under 0.5, a few thousand apart in their bit patterns.
+    for (auto bits = bitsOf (0x1p-30f); bits < bitsOf (0.5f); bits += 4093)
+    {
+        const auto input = fromBits (bits);
+        const auto nearestMultiple = std::nearbyint (input * 0x1p24f) * 0x1p-24f;
+
+        ASSERT_EQ (bitsOf (processSample (processor, input)), bitsOf (nearestMultiple)) << input;
+        ASSERT_EQ (bitsOf (processSample (processor, -input)), bitsOf (-nearestMultiple)) << input;
+    }
+}
+
+TEST (BlockProcessing, EverySampleAndTheMeterFollowTheArithmeticStepByStep)
+{
+    const float thresholds[] = { 0.0f, -0.01f, -3.0f, -6.0f, -6.02f, -12.5f, -24.0f, -47.99f, -48.0f };
+    const float factors[] = { 1.0f, 0.999f, 0.8f, 0.5f, 0.3f, 0.123f, 0.01f, 0.001f, 0.0f };
+    const float specials[] = { 0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::denorm_min(),
+                               -std::numeric_limits<float>::min(), infinity, -infinity, notANumber };
+
+    std::mt19937 random (1234);
+    std::uniform_real_distribution<float> anywhere (-2.0f, 2.0f), nearby (-0.001f, 0.001f);
+    std::uniform_int_distribution<int> kind (0, 7);
+    std::uniform_int_distribution<size_t> special (0, std::size (specials) - 1);
+
+    constexpr int blockSize = 8, numBlocks = 200;
+
+    for (const auto thresholdDb : thresholds)
+    {
+        for (const auto factor : factors)
+        {
+            SCOPED_TRACE (testing::Message() << thresholdDb << " dB, factor " << factor);
+            PluginProcessor processor;
+            setSettings (processor, thresholdDb, factor);
+
+            const auto setting = reference::settingFor (processor.parameterRefs.getSideSlider(),
+                                                        processor.parameterRefs.getBigKnob());
+
+            // Mostly anything from -2 to 2, with samples close around the
+            // threshold and the special values mixed in.
+            const auto pick = [&]
+            {
+                switch (kind (random))
+                {
+                    case 0:   return setting.threshold * (1.0f + nearby (random));
+                    case 1:   return -setting.threshold * (1.0f + nearby (random));
+                    case 2:   return specials[special (random)];
+                    default:  return anywhere (random);
+                }
+            };
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                Channels channels (2, std::vector<float> (blockSize));
+
+                for (auto& channel : channels)
+                    for (auto& sample : channel)
+                        sample = pick();
+
+                const auto buffer = processChannels (processor, channels);
+                float largestChangeDb = 0.0f;
+
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const auto input = channels[(size_t) channel][(size_t) i];
+                        const auto expected = reference::process (input, setting);
+                        const auto output = buffer.getSample (channel, i);
+
+                        if (std::isnan (expected.output))
+                            ASSERT_TRUE (std::isnan (output)) << "input " << input;
+                        else
+                            ASSERT_EQ (bitsOf (output), bitsOf (expected.output)) << "input " << input << ", output " << output;
+
+                        if (expected.changeDb > largestChangeDb)
+                            largestChangeDb = expected.changeDb;
+                    }
+                }
+
+                const auto expectedMeter = largestChangeDb / 24.0f;
+                ASSERT_EQ (processor.getMeterValue(), expectedMeter > 1.0f ? 1.0f : expectedMeter) << "block " << block;
+            }
+        }
+    }
+}
+
+//==============================================================================
+TEST (BlockProcessing, MeterShowsTheLargestChangeOfTheWholeBlock)
+{
+    const float t6 = juce::Decibels::decibelsToGain (-6.0f);
+    const std::vector<float> silence (64, 0.0f);
+
+    struct Row
+    {
+        const char* name;
+        float thresholdDb, factor;
+        Channels channels;
+        double meter, tolerance;
+    };
+
+    const Row rows[] = {
+        { "silence at the defaults",             0.0f, 1.0f, { silence, silence }, 0.0f, exact },
+        { "silence at -6 dB, factor 0.5",       -6.0f, 0.5f, { silence, silence }, 0.0f, exact },
+
+        // 0.75 changes by 2.488 dB and 1.0 by 3.515 dB; the largest is in the
+        // second channel, with a smaller one after it.
+        { "largest change in the second channel",
+          -6.0f, 0.5f, { { 0.75f, t6, 0.0f, -t6 }, { 0.75f, 1.0f, 0.75f, t6 } },
+          change (3.515), change (0.0005) },
+
+        // Non-finite samples neither add a change nor wipe out an earlier one.
+        { "non-finite samples after a change",
+          -6.0f, 0.5f, { { 0.75f, infinity, -infinity, notANumber }, { notANumber, -infinity, infinity, 0.0f } },
+          change (2.488), change (0.0005) },
+
+        // 0.01 pushed to zero is a change of about 60 dB, beyond full scale.
+        { "one sample pushed from 0.01 to zero",
+          -6.0f, 0.5f, { { t6, -t6, 0.01f, 0.0f }, { 0.0f, t6, 0.0f, -0.0f } }, 1.0f, exact },
+
+        { "factor 0",
+          -6.0f, 0.0f, { { 0.6f, 0.5012f, 0.5011f, -0.6f }, { 0.6f, 0.5012f, 0.5011f, -0.6f } }, 1.0f, exact },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        PluginProcessor processor;
+        setSettings (processor, row.thresholdDb, row.factor);
+
+        processChannels (processor, row.channels);
+
+        if (row.tolerance == exact)
+            EXPECT_EQ (processor.getMeterValue(), (float) row.meter);
+        else
+            EXPECT_NEAR (processor.getMeterValue(), row.meter, row.tolerance);
+    }
+}
+
+TEST (BlockProcessing, NonFiniteSamples)
+{
+    struct Setting { float thresholdDb, factor; };
+
+    for (const auto setting : { Setting { 0.0f, 1.0f }, Setting { -6.0f, 0.5f }, Setting { -48.0f, 0.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << setting.thresholdDb << " dB, factor " << setting.factor);
+        PluginProcessor processor;
+        setSettings (processor, setting.thresholdDb, setting.factor);
+
+        EXPECT_TRUE (std::isnan (processSample (processor, notANumber)));
+        EXPECT_EQ (processor.getMeterValue(), 0.0f);
+        EXPECT_TRUE (std::isnan (processSample (processor, -notANumber)));
+        EXPECT_EQ (processor.getMeterValue(), 0.0f);
+        EXPECT_EQ (processSample (processor, infinity), 1.0f);
+        EXPECT_EQ (processor.getMeterValue(), 0.0f);
+        EXPECT_EQ (processSample (processor, -infinity), -1.0f);
+        EXPECT_EQ (processor.getMeterValue(), 0.0f);
+    }
+}
+
+TEST (BlockProcessing, DenormalSamplesComeOutAsPositiveZero)
+{
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    const float largest = fromBits (0x007fffff);
+
+    struct Setting { float thresholdDb, factor; };
+
+    for (const auto setting : { Setting { 0.0f, 1.0f }, Setting { -6.0f, 0.5f },
+                                Setting { -48.0f, 0.0f }, Setting { 0.0f, 0.5f } })
+    {
+        PluginProcessor processor;
+        setSettings (processor, setting.thresholdDb, setting.factor);
+
+        for (const auto input : { smallest, -smallest, largest, -largest })
+        {
+            SCOPED_TRACE (testing::Message() << setting.thresholdDb << " dB, factor " << setting.factor
+                                             << ", input " << input);
+            EXPECT_EQ (bitsOf (processSample (processor, input)), 0u);
+            EXPECT_EQ (processor.getMeterValue(), 0.0f);
+        }
+    }
+}
+
+TEST (BlockProcessing, CallersFloatingPointModeComesBack)
+{
+    PluginProcessor processor;
+    processSample (processor, std::numeric_limits<float>::denorm_min());
+
+    // Outside the block, denormal results and operands are kept again.
+    volatile float smallestNormal = std::numeric_limits<float>::min();
+    volatile float smallestDenormal = std::numeric_limits<float>::denorm_min();
+    EXPECT_GT (smallestNormal / 2.0f, 0.0f);
+    EXPECT_GT (smallestDenormal * 2.0f, 0.0f);
+}
+
+//==============================================================================
+TEST (BlockProcessing, ParameterChangeAppliesToTheWholeNextBlock)
+{
+    PluginProcessor processor;
+    const Channels block { { 0.75f, 0.9f, 1.25f, 0.5f }, { -0.5f, -1.25f, -0.9f, -0.75f } };
+
+    const auto unchanged = processChannels (processor, block);
+    EXPECT_EQ (processor.getMeterValue(), 0.0f);
+
+    setSettings (processor, 0.0f, 0.5f);
+    const auto expanded = processChannels (processor, block);
+    EXPECT_EQ (processor.getMeterValue(), 1.0f);
+
+    setSettings (processor, 0.0f, 1.0f);
+    const auto restored = processChannels (processor, block);
+    EXPECT_EQ (processor.getMeterValue(), 0.0f);
+
+    const Channels expectedUnchanged { { 0.75f, 0.9f, 1.0f, 0.5f }, { -0.5f, -1.0f, -0.9f, -0.75f } };
+    const Channels expectedExpanded { { 0.5f, 0.79999995f, 1.0f, 0.0f }, { -0.0f, -1.0f, -0.79999995f, -0.5f } };
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE (testing::Message() << "channel " << channel << ", sample " << i);
+            const auto& unchangedSample = expectedUnchanged[(size_t) channel][(size_t) i];
+            const auto& expandedSample = expectedExpanded[(size_t) channel][(size_t) i];
+
+            EXPECT_EQ (bitsOf (unchanged.getSample (channel, i)), bitsOf (unchangedSample));
+            EXPECT_EQ (bitsOf (expanded.getSample (channel, i)), bitsOf (expandedSample));
+            EXPECT_EQ (bitsOf (restored.getSample (channel, i)), bitsOf (unchangedSample));
+        }
+    }
+}
+
+//==============================================================================
+TEST (BlockProcessing, OutputsWithoutInputAreClearedAndNotMeasured)
+{
+    AnyLayoutProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    ASSERT_EQ (processor.getTotalNumInputChannels(), 1);
+    ASSERT_EQ (processor.getTotalNumOutputChannels(), 2);
+    setSettings (processor, -6.0f, 0.5f);
+
+    // Leftovers in the second channel that would show a 60 dB change if measured.
+    const auto buffer = processChannels (processor, { { 0.75f, 0.75f, 0.75f }, { 0.01f, 0.7f, -0.3f } });
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR (buffer.getSample (0, i), 0.9988128, 5e-8);
+        EXPECT_EQ (bitsOf (buffer.getSample (1, i)), 0u);
+    }
+
+    EXPECT_NEAR (processor.getMeterValue(), change (2.488), change (0.0005));
+}
+
+TEST (BlockProcessing, BlockWithoutInputsClearsEveryOutputAndStoresZero)
+{
+    AnyLayoutProcessor processor;
+    setSettings (processor, -6.0f, 0.5f);
+    processSample (processor, 0.01f);
+    ASSERT_EQ (processor.getMeterValue(), 1.0f);
+
+    ASSERT_TRUE (processor.setBusesLayout (layoutOf (juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo())));
+    ASSERT_EQ (processor.getTotalNumInputChannels(), 0);
+
+    const auto buffer = processChannels (processor, { { 0.5f, -0.25f }, { 1.0f, 0.01f } });
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ (bitsOf (buffer.getSample (channel, i)), 0u);
+
+    EXPECT_EQ (processor.getMeterValue(), 0.0f);
+}
+
+TEST (BlockProcessing, BlockOfNoSamplesStoresZero)
+{
+    PluginProcessor processor;
+    setSettings (processor, -6.0f, 0.5f);
+    processSample (processor, 0.01f);
+    ASSERT_EQ (processor.getMeterValue(), 1.0f);
+
+    processChannels (processor, { {}, {} });
+
+    EXPECT_EQ (processor.getMeterValue(), 0.0f);
+}
