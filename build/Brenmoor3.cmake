@@ -20,7 +20,31 @@ juce_add_plugin (Brenmoor3
 
 target_sources (Brenmoor3
     PRIVATE
-        ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginProcessor.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginProcessor.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/Background.cpp)
+
+#==============================================================================
+# The editor's four pictures, compiled into the module as constant byte arrays
+# (BinaryData.h: sfondo_png, pomello_png, slider_png, lancettina_png and their
+# sizes). They are drawn by tools/DrawPictures.cpp and committed as PNG files, so
+# this step only embeds them.
+set (BRENMOOR3_PICTURES
+    ${CMAKE_CURRENT_LIST_DIR}/../resources/sfondo.png
+    ${CMAKE_CURRENT_LIST_DIR}/../resources/pomello.png
+    ${CMAKE_CURRENT_LIST_DIR}/../resources/slider.png
+    ${CMAKE_CURRENT_LIST_DIR}/../resources/lancettina.png)
+
+juce_add_binary_data (Brenmoor3Pictures SOURCES ${BRENMOOR3_PICTURES})
+
+# The table is linked into the VST3 module, a shared object.
+set_target_properties (Brenmoor3Pictures PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# JUCE's step regenerates the table only when the list of files changes; make
+# it follow the pictures' contents too.
+add_custom_command (
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_Brenmoor3Pictures/JuceLibraryCode/BinaryData1.cpp
+    APPEND
+    DEPENDS ${BRENMOOR3_PICTURES})
 
 target_include_directories (Brenmoor3
     PUBLIC
@@ -42,6 +66,7 @@ target_compile_definitions (Brenmoor3
 
 target_link_libraries (Brenmoor3
     PRIVATE
+        Brenmoor3Pictures
         juce::juce_audio_processors
         juce::juce_gui_extra
     PUBLIC

@@ -1,0 +1,11 @@
+#include "editor/Background.h"
+
+#include <BinaryData.h>
+
+//==============================================================================
+juce::Image loadBackgroundImage()
+{
+    // The cache is keyed by the address of the embedded bytes; a picture that
+    // does not decode is not cached, so the next editor tries again.
+    return juce::ImageCache::getFromMemory (BinaryData::sfondo_png, BinaryData::sfondo_pngSize);
+}
