@@ -23,7 +23,8 @@ target_sources (Brenmoor3
         ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginProcessor.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/Background.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageKnob.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageSlider.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageSlider.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageMeter.cpp)
 
 #==============================================================================
 # The editor's four pictures, compiled into the module as constant byte arrays
