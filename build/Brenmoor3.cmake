@@ -21,7 +21,10 @@ juce_add_plugin (Brenmoor3
 target_sources (Brenmoor3
     PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginProcessor.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/Background.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/Background.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageKnob.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageSlider.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageMeter.cpp)
 
 #==============================================================================
 # The editor's four pictures, compiled into the module as constant byte arrays
