@@ -6,8 +6,10 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +41,27 @@ namespace
 
         (void) prepared;
     }
+
+    // On a desktop the window manager has made these atoms before any plug-in
+    // asks whether they exist; a bare server has not, and a window property
+    // set under a missing atom is an X error.
+    void internDesktopAtoms()
+    {
+        const char* names[] = {
+            "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+            "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+            "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS",
+            "_NET_WORKAREA", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_WIN_HINTS",
+            "KWM_WIN_DECORATION", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"
+        };
+
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            Atom atoms[std::size (names)];
+            XInternAtoms (display, const_cast<char**> (names), (int) std::size (names), False, atoms);
+            XCloseDisplay (display);
+        }
+    }
 }
 
 int getNumXErrors()
@@ -59,6 +82,13 @@ XvfbServer::XvfbServer()
     if (serverPid == 0)
     {
         close (fds[0]);
+
+        // The server's chatter and its lifetime stay out of the test's output.
+        const auto quiet = open ("/dev/null", O_RDWR);
+        dup2 (quiet, STDIN_FILENO);
+        dup2 (quiet, STDOUT_FILENO);
+        dup2 (quiet, STDERR_FILENO);
+
         const auto fd = std::to_string (fds[1]);
         execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
                 "-nolisten", "tcp", "-noreset", (char*) nullptr);
@@ -85,6 +115,7 @@ XvfbServer::XvfbServer()
     displayName = ":" + std::to_string (std::atoi (number));
     setenv ("DISPLAY", displayName.c_str(), 1);
     prepareXlib();
+    internDesktopAtoms();
 }
 
 XvfbServer::~XvfbServer()
