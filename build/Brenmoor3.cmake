@@ -22,6 +22,7 @@ target_sources (Brenmoor3
     PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginProcessor.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/Background.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/editor/PluginEditor.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageKnob.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageSlider.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/VintageMeter.cpp)

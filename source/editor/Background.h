@@ -9,3 +9,8 @@
     the result is empty when the embedded bytes do not decode.
 */
 juce::Image loadBackgroundImage();
+
+/** Draws the background picture stretched over the target area, in its own
+    colours; with no picture, fills the whole region being painted with the
+    editor's dark grey instead. */
+void drawBackground (const juce::Image& picture, juce::Graphics& g, juce::Rectangle<int> target);

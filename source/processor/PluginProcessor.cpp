@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
 {
@@ -137,7 +139,7 @@ bool PluginProcessor::isMidiEffect() const            { return false; }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PluginEditor (*this);
 }
 
 bool PluginProcessor::hasEditor() const  { return true; }

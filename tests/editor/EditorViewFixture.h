@@ -1,0 +1,4 @@
+#pragma once
+
+#include "host/EditorWindow.h"
+#include "module/ModuleFixture.h"

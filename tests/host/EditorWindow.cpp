@@ -1,0 +1,58 @@
+#include "host/EditorWindow.h"
+
+#include <stdexcept>
+
+namespace testhost
+{
+
+EditorWindow::EditorWindow (Vst::IEditController& controller)
+    : plugFrame (owned (new PlugFrame()))
+{
+    plugView = owned (controller.createView (Vst::ViewType::kEditor));
+
+    if (plugView == nullptr)
+        throw std::runtime_error ("the controller creates no editor view");
+
+    ViewRect size {};
+    plugView->getSize (&size);
+    hostWindow = std::make_unique<HostWindow> (size.getWidth(), size.getHeight());
+
+    plugView->setFrame (plugFrame);
+
+    if (plugView->attached (hostWindow->getNativeHandle(), kPlatformTypeX11EmbedWindowID) != kResultOk)
+        throw std::runtime_error ("the editor view does not attach to an X11 window");
+}
+
+EditorWindow::~EditorWindow()
+{
+    plugView->removed();
+    plugView->setFrame (nullptr);
+    plugView = nullptr;
+}
+
+Snapshot EditorWindow::settleAndCapture (std::chrono::milliseconds duration) const
+{
+    pump (duration);
+    return hostWindow->capture();
+}
+
+void EditorWindow::drag (int fromX, int fromY, int toX, int toY, int steps) const
+{
+    const auto settle = std::chrono::milliseconds (15);
+
+    hostWindow->movePointer (fromX, fromY);
+    pump (settle);
+    hostWindow->pressButton();
+    pump (settle);
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        hostWindow->movePointer (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        pump (settle);
+    }
+
+    hostWindow->releaseButton();
+    pump (settle);
+}
+
+} // namespace testhost
