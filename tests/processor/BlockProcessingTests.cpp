@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -492,4 +493,255 @@ TEST (BlockProcessing, BlockOfNoSamplesStoresZero)
     processChannels (processor, { {}, {} });
 
     EXPECT_EQ (processor.getMeterValue(), 0.0f);
+}
+
+//==============================================================================
+// processBlock measures with log10f only the samples that could have the
+// block's largest change; these tests hold it, bit for bit, to the
+// straightforward steps that measure every sample.
+namespace
+{
+    struct Straightforward
+    {
+        Channels output;
+        float meter;
+    };
+
+    /** The block as the straightforward steps work it, in the processor's
+        floating-point mode. */
+    Straightforward processStraightforward (const Channels& input, reference::Setting setting)
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        Straightforward result { input, 0.0f };
+        float largestChangeDb = 0.0f;
+
+        for (auto& channel : result.output)
+        {
+            for (auto& sample : channel)
+            {
+                const auto expected = reference::process (sample, setting);
+                sample = expected.output;
+
+                if (expected.changeDb > largestChangeDb)
+                    largestChangeDb = expected.changeDb;
+            }
+        }
+
+        const auto meter = largestChangeDb / 24.0f;
+        result.meter = meter > 1.0f ? 1.0f : meter;
+        return result;
+    }
+
+    /** Random blocks of the signals that could mislead a shortcut: music-like
+        and loud ones, levels from -160 to +140 dB, samples around the
+        threshold and around the level floor, clusters of nearly equal samples
+        whose changes differ in the last digits of log10f, fades whose largest
+        change keeps growing, and every special value mixed in. */
+    struct BlockMaker
+    {
+        enum Kind { music, loud, wide, nearThreshold, nearFloor, cluster, fade, numKinds };
+
+        float magnitude (int kind, float threshold)
+        {
+            switch (kind)
+            {
+                case music:          return std::pow (10.0f, uniform (-4.0f, 0.0f));
+                case loud:           return uniform (0.3f, 1.0f);
+                case wide:           return std::pow (10.0f, uniform (-8.0f, 7.0f));
+                case nearThreshold:  return threshold * (1.0f + uniform (-0.001f, 0.001f));
+                default:             return uniform (0.0f, 0.00003f);
+            }
+        }
+
+        float special()
+        {
+            const float values[] = { 0.0f, -0.0f, std::numeric_limits<float>::min(), 1.0f, -1.0f,
+                                     infinity, -infinity, std::numeric_limits<float>::max(),
+                                     1048576.0f, 1048577.0f, 0.00001f, 0.0000099999f };
+
+            switch (pick (0, 2))
+            {
+                case 0:   return fromBits (pick (1, 0x007fffff) | (pick (0, 1) ? 0x80000000u : 0u));   // denormal
+                case 1:   return fromBits ((0x7f800001u + pick (0, 0x007ffffe)) | (pick (0, 1) ? 0x80000000u : 0u));  // NaN
+                default:  return (pick (0, 1) ? -1.0f : 1.0f) * values[pick (0, (uint32_t) std::size (values) - 1)];
+            }
+        }
+
+        Channels make (int numChannels, int numSamples, float threshold)
+        {
+            const int kind = (int) pick (0, numKinds - 1);
+            const int baseKind = (int) pick (0, nearFloor);
+            const float specialChance = std::array<float, 4> { 0.0f, 0.002f, 0.05f, 0.5f }[pick (0, 3)];
+            const float base = magnitude (baseKind, threshold);
+            Channels channels ((size_t) numChannels, std::vector<float> ((size_t) numSamples));
+
+            for (auto& channel : channels)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    float sample;
+
+                    if (kind == cluster)
+                        sample = fromBits (bitsOf (base) + pick (0, 12) - 6);
+                    else if (kind == fade)
+                        sample = base * std::pow (10.0f, -5.0f * (float) i / (float) numSamples);
+                    else
+                        sample = magnitude (kind, threshold);
+
+                    sample = pick (0, 1) ? -sample : sample;
+                    channel[(size_t) i] = uniform (0.0f, 1.0f) < specialChance ? special() : sample;
+                }
+            }
+
+            return channels;
+        }
+
+        uint32_t pick (uint32_t low, uint32_t high)  { return std::uniform_int_distribution<uint32_t> (low, high) (random); }
+        float uniform (float low, float high)        { return std::uniform_real_distribution<float> (low, high) (random); }
+
+        std::mt19937 random { 20240609 };
+    };
+}
+
+TEST (BlockProcessing, RandomBlocksComeOutBitForBitAsTheStraightforwardStepsGiveThem)
+{
+    struct Setting { float thresholdDb, factor; };
+
+    // The three settings that the benchmark times, then the extremes.
+    const Setting named[] = { { 0.0f, 1.0f }, { -6.02f, 0.8f }, { -6.0f, 0.5f },
+                              { -48.0f, 0.0f }, { 0.0f, 0.0f }, { -48.0f, 1.0f }, { -0.01f, 0.999f } };
+    const int blockSizes[] = { 0, 1, 2, 3, 4, 5, 7, 8, 63, 64, 65, 255, 256, 257, 511, 512, 513, 1000, 4096 };
+
+    PluginProcessor stereo, mono;
+    auto monoLayout = mono.getBusesLayout();
+    monoLayout.getChannelSet (true, 0) = juce::AudioChannelSet::mono();
+    monoLayout.getChannelSet (false, 0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (mono.setBusesLayout (monoLayout));
+
+    BlockMaker maker;
+    constexpr int numBlocks = 4000;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        auto& processor = block % 3 == 2 ? mono : stereo;
+
+        if (block < (int) std::size (named) * 100)
+            setSettings (processor, named[block / 100].thresholdDb, named[block / 100].factor);
+        else
+            setSettings (processor, -0.01f * (float) maker.pick (0, 4800), 0.001f * (float) maker.pick (0, 1000));
+
+        const auto setting = reference::settingFor (processor.parameterRefs.getSideSlider(),
+                                                    processor.parameterRefs.getBigKnob());
+        const auto numSamples = blockSizes[maker.pick (0, (uint32_t) std::size (blockSizes) - 1)];
+        const auto input = maker.make (processor.getTotalNumInputChannels(), numSamples, setting.threshold);
+
+        const auto expected = processStraightforward (input, setting);
+        const auto output = processChannels (processor, input);
+
+        SCOPED_TRACE (testing::Message() << "block " << block << ": " << processor.parameterRefs.getSideSlider()
+                                         << " dB, factor " << processor.parameterRefs.getBigKnob()
+                                         << ", " << input.size() << " x " << numSamples << " samples");
+
+        for (size_t channel = 0; channel < input.size(); ++channel)
+            for (size_t i = 0; i < (size_t) numSamples; ++i)
+                ASSERT_EQ (bitsOf (output.getSample ((int) channel, (int) i)), bitsOf (expected.output[channel][i]))
+                    << "input " << input[channel][i] << " (bits " << std::hex << bitsOf (input[channel][i]) << ")";
+
+        ASSERT_EQ (bitsOf (processor.getMeterValue()), bitsOf (expected.meter)) << processor.getMeterValue();
+    }
+}
+
+// The meter measures with log10f only where the ratio of a sample's gains
+// leaves room for a larger change, and that room assumes that the platform's
+// log10f is within 4 x 2^-21 of log10 for every gain from 1e-6 to 2^20, and
+// that every gain up to 0.0000099999 reads as exactly -100 dB.
+TEST (BlockProcessing, Log10fIsAsCloseAsTheMeterAssumes)
+{
+    constexpr double allowedError = 4.0 * 0x1p-21;
+    double largestError = 0.0;
+
+    for (auto bits = bitsOf (0.000001f); bits <= bitsOf (1048576.0f); bits += 97)
+    {
+        const auto gain = fromBits (bits);
+        largestError = std::max (largestError, std::abs ((double) std::log10 (gain) - std::log10 ((double) gain)));
+    }
+
+    EXPECT_LE (largestError, allowedError);
+
+    for (auto bits = bitsOf (0.000001f); bits <= bitsOf (0.0000099999f); bits += 7)
+        ASSERT_EQ (juce::Decibels::gainToDecibels (fromBits (bits)), -100.0f) << fromBits (bits);
+}
+
+// Two samples whose changes log10f orders the other way round from exact
+// arithmetic, the one whose exact change is larger first: a shortcut that
+// trusted the exact order, or a margin narrower than log10f's error, would
+// keep the smaller change. They are found among neighbouring floats.
+TEST (BlockProcessing, ChangesThatLog10fOrdersAgainstExactArithmeticAreBothMeasured)
+{
+    struct Setting { float thresholdDb, factor; };
+
+    std::mt19937 random (77);
+    std::uniform_real_distribution<float> quiet (0.0001f, 0.001f);
+
+    for (const auto named : { Setting { 0.0f, 1.0f }, Setting { -48.0f, 0.9f } })
+    {
+        SCOPED_TRACE (testing::Message() << named.thresholdDb << " dB, factor " << named.factor);
+        PluginProcessor processor;
+        setSettings (processor, named.thresholdDb, named.factor);
+        const auto setting = reference::settingFor (processor.parameterRefs.getSideSlider(),
+                                                    processor.parameterRefs.getBigKnob());
+
+        struct Change { float input; double exact; float measured; };
+
+        // These outputs stay far below 1, so the limit does not hide |y|.
+        const auto changeOf = [&] (float input) -> Change
+        {
+            const auto level = [] (float gain)  { return std::max (-100.0, 20.0 * std::log10 ((double) gain)); };
+            const auto result = reference::process (input, setting);
+            return { input, std::abs (level (std::abs (result.output) + 0.000001f) - level (input + 0.000001f)), result.changeDb };
+        };
+
+        int pairsFound = 0;
+
+        for (int attempt = 0; attempt < 50000 && pairsFound < 6; ++attempt)
+        {
+            const auto base = quiet (random);
+            std::vector<Change> neighbours;
+
+            for (uint32_t step = 0; step < 16; ++step)
+                neighbours.push_back (changeOf (fromBits (bitsOf (base) + step)));
+
+            for (const auto& larger : neighbours)
+            {
+                for (const auto& smaller : neighbours)
+                {
+                    if (! (larger.exact > smaller.exact && larger.measured < smaller.measured
+                             && smaller.exact < larger.measured - 0.000003))
+                        continue;
+
+                    ++pairsFound;
+                    std::vector<float> apart (300, 0.0f);
+                    apart[10] = larger.input;
+                    apart[290] = -smaller.input;
+
+                    for (const auto& block : { Channels { { larger.input, smaller.input } },
+                                               Channels { { larger.input }, { smaller.input } },
+                                               Channels { apart, std::vector<float> (300, 0.0f) } })
+                    {
+                        auto input = block;
+
+                        if (input.size() == 1)
+                            input.push_back (input.front());
+
+                        const auto expected = processStraightforward (input, setting);
+                        processChannels (processor, input);
+                        EXPECT_EQ (bitsOf (processor.getMeterValue()), bitsOf (expected.meter))
+                            << std::hexfloat << larger.input << " then " << smaller.input;
+                    }
+                }
+            }
+        }
+
+        EXPECT_GT (pairsFound, 0);
+    }
 }
