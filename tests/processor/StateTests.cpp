@@ -190,8 +190,12 @@ TEST (StateRestore, BlocksThatAreIgnoredChangeNothing)
         { "entity expanding into itself", readFixture ("state/doctype-entity-recursion.bin") },
         { "cut UTF-8 sequence",           readFixture ("state/truncated-utf8.bin") },
 
+        // The reader takes an overlong quote for the quote itself: this value ends at once
+        // for it, and what looks like its text nests 50000 elements deep.
+        { "overlong quote",               makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-12.0") + "<y a=\"\xc0\xa2>"
+                                                     + repeat ("<x>", 50000) + "\"/></PARAMETERS>") },
+
         // Markup that this plug-in never writes and does not hand to the reader.
-        { "overlong quote",               makeBlock ("<PARAMETERS><PARAM id=\xc0\xa2" "bigKnob\xc0\xa2 value=\"0.5\"/></PARAMETERS>") },
         { "document type declaration",    makeBlock ("<!DOCTYPE PARAMETERS>" + parametersText ("0.5", "-12.0")) },
         { "entity of its own",            makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=\"&half;\"/></PARAMETERS>") },
         { "unquoted value",               makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=0.5/></PARAMETERS>") },
