@@ -494,13 +494,31 @@ std::vector<uint8_t> PluginInstance::getComponentState() const
     return toBytes (stream);
 }
 
+namespace
+{
+    void fill (MemoryStream& stream, const std::vector<uint8_t>& bytes)
+    {
+        int32 written = 0;
+        stream.write (const_cast<uint8_t*> (bytes.data()), (int32) bytes.size(), &written);
+        stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    }
+}
+
 tresult PluginInstance::setComponentState (const std::vector<uint8_t>& bytes)
 {
     MemoryStream stream;
-    int32 written = 0;
-    stream.write (const_cast<uint8_t*> (bytes.data()), (int32) bytes.size(), &written);
-    stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    fill (stream, bytes);
     return componentPtr->setState (&stream);
+}
+
+tresult PluginInstance::loadState (const std::vector<uint8_t>& bytes)
+{
+    const auto result = setComponentState (bytes);
+
+    MemoryStream stream;
+    fill (stream, bytes);
+    controllerPtr->setComponentState (&stream);
+    return result;
 }
 
 Vst::ParamID PluginInstance::getParameterId (int32 index) const

@@ -258,6 +258,11 @@ public:
     std::vector<uint8_t> getComponentState() const;
     tresult setComponentState (const std::vector<uint8_t>& bytes);
 
+    /** What a host does when it loads a stored state: the component's setState, then the
+        controller's setComponentState, both with the same bytes. Returns the component's
+        result. */
+    tresult loadState (const std::vector<uint8_t>& bytes);
+
     /** The controller's parameter ID by parameter index. */
     Vst::ParamID getParameterId (int32 index) const;
 

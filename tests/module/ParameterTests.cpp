@@ -6,21 +6,9 @@ using namespace testhost;
 
 namespace
 {
-    // The host-visible ID of a parameter follows from its string identifier
-    // alone: the 31-multiplier string hash, with the top bit cleared.
-    Vst::ParamID idFromIdentifier (const std::string& identifier)
-    {
-        uint32_t hash = 0;
-
-        for (const auto c : identifier)
-            hash = hash * 31 + (uint32_t) (uint8_t) c;
-
-        return hash & 0x7fffffffu;
-    }
-
-    const Vst::ParamID bigKnobId = idFromIdentifier ("bigKnob");
-    const Vst::ParamID sideSliderId = idFromIdentifier ("sideSlider");
-    constexpr Vst::ParamID bypassId = 1652125811;
+    const Vst::ParamID bigKnobId = parameterIdFor ("bigKnob");
+    const Vst::ParamID sideSliderId = parameterIdFor ("sideSlider");
+    constexpr Vst::ParamID bypassId = bypassParameterId;
 
     std::string valueText (Vst::IEditController& controller, Vst::ParamID id, Vst::ParamValue normalised)
     {

@@ -1,42 +1,15 @@
 #include "processor/PluginProcessor.h"
 #include "Fixtures.h"
+#include "StateBlocks.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <thread>
+
+using namespace stateblocks;
 
 namespace
 {
-    using Bytes = std::vector<uint8_t>;
-
-    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-
-    std::string paramElements (const std::string& bigKnob, const std::string& sideSlider)
-    {
-        return "<PARAM id=\"bigKnob\" value=\"" + bigKnob + "\"/><PARAM id=\"sideSlider\" value=\"" + sideSlider + "\"/>";
-    }
-
-    std::string parametersText (const std::string& bigKnob, const std::string& sideSlider)
-    {
-        return "<PARAMETERS>" + paramElements (bigKnob, sideSlider) + "</PARAMETERS>";
-    }
-
-    /** A state block around the text: the magic, the length field (the text's size unless
-        given), the text and a zero byte. */
-    Bytes makeBlock (const std::string& text, std::optional<uint32_t> lengthField = {}, const char* magic = "VC2!")
-    {
-        Bytes block (magic, magic + 4);
-        const auto length = lengthField.value_or ((uint32_t) text.size());
-
-        for (int shift = 0; shift < 32; shift += 8)
-            block.push_back ((uint8_t) (length >> shift));
-
-        block.insert (block.end(), text.begin(), text.end());
-        block.push_back (0);
-        return block;
-    }
-
     Bytes save (PluginProcessor& processor)
     {
         juce::MemoryBlock block;
@@ -59,17 +32,6 @@ namespace
     {
         auto& parameter = *processor.apvts.getParameter (id);
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-    }
-
-    std::string repeat (const std::string& text, int times)
-    {
-        std::string result;
-        result.reserve (text.size() * (size_t) times);
-
-        while (--times >= 0)
-            result += text;
-
-        return result;
     }
 
     /** A processor away from the defaults, so that a value kept and a default given differ. */
