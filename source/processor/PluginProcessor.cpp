@@ -144,13 +144,15 @@ namespace
     }
 
     /** How deep the framework's XML reader nests elements when it reads this text, found
-        without recursion by following the reader's own steps; -1 when the text holds markup
-        that this plug-in never writes and whose effect on the reader is not followed here:
-        a document type declaration (whose entities the reader expands recursively without
-        end), entity references other than the five predefined ones and numeric character
-        references, names that are not ASCII, unquoted attribute values, or anything else
-        out of place before the root or inside a tag. The reader recurses once per level, so
-        a deep enough text would exhaust the stack. */
+        without recursion by following the reader's own steps. The reader recurses once per
+        level, so a deep enough text would exhaust the stack. -1 for markup that this plug-in
+        never writes and that the reader mishandles, or whose effect on the reader is not
+        followed here: a document type declaration (the reader expands its entities
+        recursively without end), text after a processing instruction inside an element (the
+        reader goes round for ever), an attribute given twice (the tree would hold two values
+        under one name), entity references other than the five predefined ones and numeric
+        character references, names that are not ASCII, unquoted attribute values, and
+        anything else out of place before the root or inside a tag. */
     int findElementNesting (std::string_view text)
     {
         const auto isSpace = [] (char c)  { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -211,28 +213,47 @@ namespace
         };
 
         int depth = 0, deepest = 0;
+        std::vector<std::string_view> attributeNames;   // of the start tag being read
+
+        // Inside an element the reader skips white space, comments and processing
+        // instructions alike, but when text follows it goes back to the start of that gap
+        // and reads the text from there, and its text reading stops at an instruction: text
+        // after an instruction would keep it going round for ever.
+        auto afterInstruction = false;
 
         while (i < text.size())
         {
-            if (at (0) != '<')
+            // Any markup but a comment or an instruction ends such a gap.
+            if (at (0) == '<' && ! startsWith ("<?") && ! startsWith ("<!--"))
+                afterInstruction = false;
+
+            if (isSpace (at (0)))
             {
-                if (at (0) == '&' && depth > 0)
-                {
-                    if (! skipReference())
-                        return -1;
-                }
-                else if (depth == 0 && ! isSpace (at (0)))
-                {
-                    return -1;
-                }
-                else
-                {
-                    ++i;
-                }
+                ++i;
             }
-            else if (startsWith ("<!--"))                    { skipPast ("<!--", "-->"); }
-            else if (startsWith ("<?"))                      { skipPast ("<?", "?>"); }
-            else if (depth > 0 && startsWith ("<![CDATA["))  { skipPast ("<![CDATA[", "]]>"); }
+            else if (startsWith ("<!--"))
+            {
+                skipPast ("<!--", "-->");
+            }
+            else if (startsWith ("<?"))
+            {
+                skipPast ("<?", "?>");
+                afterInstruction = depth > 0;
+            }
+            else if (at (0) != '<')
+            {
+                if (depth == 0 || afterInstruction)
+                    return -1;
+
+                if (at (0) != '&')
+                    ++i;
+                else if (! skipReference())
+                    return -1;
+            }
+            else if (depth > 0 && startsWith ("<![CDATA["))
+            {
+                skipPast ("<![CDATA[", "]]>");
+            }
             else if (depth > 0 && at (1) == '/')
             {
                 // The reader ends the element at the next '>', whatever comes before it;
@@ -249,6 +270,7 @@ namespace
                 deepest = std::max (deepest, ++depth);
                 ++i;
                 skipName();
+                attributeNames.clear();
 
                 for (;;)
                 {
@@ -263,7 +285,16 @@ namespace
                     if (! isNameChar (at (0)))
                         return -1;
 
+                    const auto nameStart = i;
                     skipName();
+                    const auto name = text.substr (nameStart, i - nameStart);
+
+                    // The tree would keep both values under the one name; the framework
+                    // reads the first and writes the last.
+                    if (std::find (attributeNames.begin(), attributeNames.end(), name) != attributeNames.end())
+                        return -1;
+
+                    attributeNames.push_back (name);
                     skipSpace();
 
                     if (at (0) != '=')

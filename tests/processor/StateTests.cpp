@@ -151,6 +151,8 @@ TEST (StateRestore, BlocksThatAreIgnoredChangeNothing)
         // Each of these makes the framework's XML reader crash or read past the text.
         { "entity expanding into itself", readFixture ("state/doctype-entity-recursion.bin") },
         { "cut UTF-8 sequence",           readFixture ("state/truncated-utf8.bin") },
+        { "instruction before text",      readFixture ("state/instruction-before-text.bin") },
+        { "instruction, comment, text",   makeBlock ("<PARAMETERS><?p?> <!-- c -->x</PARAMETERS>") },
 
         // The reader takes an overlong quote for the quote itself: this value ends at once
         // for it, and what looks like its text nests 50000 elements deep.
@@ -161,6 +163,7 @@ TEST (StateRestore, BlocksThatAreIgnoredChangeNothing)
         { "document type declaration",    makeBlock ("<!DOCTYPE PARAMETERS>" + parametersText ("0.5", "-12.0")) },
         { "entity of its own",            makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=\"&half;\"/></PARAMETERS>") },
         { "unquoted value",               makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=0.5/></PARAMETERS>") },
+        { "attribute given twice",        readFixture ("state/attribute-given-twice.bin") },
         { "name beyond ASCII",            makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=\"0.5\" \xc3\xa9t\xc3\xa9=\"1\"/></PARAMETERS>") },
     };
 
