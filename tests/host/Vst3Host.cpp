@@ -24,6 +24,15 @@ namespace
             name[hostName.size()] = 0;
             return kResultOk;
         }
+
+        // The SDK's host application counts no references (it expects one object that
+        // lives as long as the host); this one is made per instance and goes with its
+        // last reference.
+        uint32 PLUGIN_API addRef() override   { return refCount.add(); }
+        uint32 PLUGIN_API release() override  { return refCount.release (this); }
+
+    private:
+        ReferenceCount refCount;
     };
 }
 
