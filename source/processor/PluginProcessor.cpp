@@ -149,8 +149,8 @@ namespace
         never writes and that the reader mishandles, or whose effect on the reader is not
         followed here: a document type declaration (the reader expands its entities
         recursively without end), text after a processing instruction inside an element (the
-        reader goes round for ever), an attribute given twice (the tree would hold two values
-        under one name), entity references other than the five predefined ones and numeric
+        reader goes round for ever), an attribute given twice or holding binary data (see
+        below), entity references other than the five predefined ones and numeric
         character references, names that are not ASCII, unquoted attribute values, and
         anything else out of place before the root or inside a tag. */
     int findElementNesting (std::string_view text)
@@ -289,9 +289,12 @@ namespace
                     skipName();
                     const auto name = text.substr (nameStart, i - nameStart);
 
-                    // The tree would keep both values under the one name; the framework
-                    // reads the first and writes the last.
-                    if (std::find (attributeNames.begin(), attributeNames.end(), name) != attributeNames.end())
+                    // An attribute named "base64:..." becomes binary data of whatever size
+                    // its value states, allocated unchecked; one name twice would leave the
+                    // tree two values under it, of which the framework reads the first and
+                    // writes the last.
+                    if (name.substr (0, 7) == "base64:"
+                         || std::find (attributeNames.begin(), attributeNames.end(), name) != attributeNames.end())
                         return -1;
 
                     attributeNames.push_back (name);

@@ -164,6 +164,7 @@ TEST (StateRestore, BlocksThatAreIgnoredChangeNothing)
         { "entity of its own",            makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=\"&half;\"/></PARAMETERS>") },
         { "unquoted value",               makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=0.5/></PARAMETERS>") },
         { "attribute given twice",        readFixture ("state/attribute-given-twice.bin") },
+        { "binary attribute of any size", readFixture ("state/binary-attribute-of-any-size.bin") },
         { "name beyond ASCII",            makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=\"0.5\" \xc3\xa9t\xc3\xa9=\"1\"/></PARAMETERS>") },
     };
 
