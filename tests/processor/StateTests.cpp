@@ -349,7 +349,7 @@ TEST (StateRestore, DeepTextsAreIgnoredWhateverHidesTheirDepth)
 //==============================================================================
 TEST (StateConcurrency, ProcessingSavingRestoringAndAutomationAtOnce)
 {
-    constexpr int numBlocks = 20000, numStateRounds = 600, numChanges = 20000;
+    constexpr int numBlocks = 500000, numStateRounds = 5000, numChanges = 1000000;
 
     PluginProcessor processor;
     processor.prepareToPlay (48000.0, 64);
@@ -365,8 +365,13 @@ TEST (StateConcurrency, ProcessingSavingRestoringAndAutomationAtOnce)
 
     std::atomic<int> valuesOutOfRange { 0 }, blocksNotRestored { 0 };
 
+    // The three start together, so that their work overlaps for as long as possible.
+    std::atomic<bool> started { false };
+    const auto waitForStart = [&] { while (! started) std::this_thread::yield(); };
+
     std::thread audio ([&]
     {
+        waitForStart();
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
 
@@ -388,6 +393,7 @@ TEST (StateConcurrency, ProcessingSavingRestoringAndAutomationAtOnce)
 
     std::thread automation ([&]
     {
+        waitForStart();
         juce::Random random (5);
         const auto& parameters = processor.getParameters();
 
@@ -397,22 +403,31 @@ TEST (StateConcurrency, ProcessingSavingRestoringAndAutomationAtOnce)
 
     std::thread states ([&]
     {
+        waitForStart();
+
         for (int i = 0; i < numStateRounds; ++i)
         {
             const auto block = save (processor);
+            const auto wellFormed = block.size() > 9 && std::equal (block.begin(), block.begin() + 4, "VC2!")
+                                     && (uint32_t) (block[4] | block[5] << 8 | block[6] << 16 | block[7] << 24) == block.size() - 9
+                                     && textOf (block).find ('\0') == std::string::npos;
 
             PluginProcessor fresh;
             const auto tree = fresh.apvts.state;
             restore (fresh, block);
 
-            if (block.size() < 9 || textOf (block).find ('\0') != std::string::npos
-                 || (uint32_t) (block[4] | block[5] << 8 | block[6] << 16 | block[7] << 24) != block.size() - 9
-                 || fresh.apvts.state == tree)
+            const auto factor = fresh.parameterRefs.getBigKnob();
+            const auto threshold = fresh.parameterRefs.getSideSlider();
+
+            if (! wellFormed || fresh.apvts.state == tree
+                 || ! (factor >= 0.0f && factor <= 1.0f && threshold >= -48.0f && threshold <= 0.0f))
                 ++blocksNotRestored;
 
             restore (processor, i % 2 == 0 ? block : foreignBlocks[(size_t) (i / 2) % std::size (foreignBlocks)]);
         }
     });
+
+    started = true;
 
     audio.join();
     automation.join();
