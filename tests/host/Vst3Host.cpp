@@ -24,6 +24,15 @@ namespace
             name[hostName.size()] = 0;
             return kResultOk;
         }
+
+        // The SDK's host application counts no references (it expects one object that
+        // lives as long as the host); this one is made per instance and goes with its
+        // last reference.
+        uint32 PLUGIN_API addRef() override   { return refCount.add(); }
+        uint32 PLUGIN_API release() override  { return refCount.release (this); }
+
+    private:
+        ReferenceCount refCount;
     };
 }
 
@@ -516,13 +525,31 @@ std::vector<uint8_t> PluginInstance::getComponentState() const
     return toBytes (stream);
 }
 
+namespace
+{
+    void fill (MemoryStream& stream, const std::vector<uint8_t>& bytes)
+    {
+        int32 written = 0;
+        stream.write (const_cast<uint8_t*> (bytes.data()), (int32) bytes.size(), &written);
+        stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    }
+}
+
 tresult PluginInstance::setComponentState (const std::vector<uint8_t>& bytes)
 {
     MemoryStream stream;
-    int32 written = 0;
-    stream.write (const_cast<uint8_t*> (bytes.data()), (int32) bytes.size(), &written);
-    stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    fill (stream, bytes);
     return componentPtr->setState (&stream);
+}
+
+tresult PluginInstance::loadState (const std::vector<uint8_t>& bytes)
+{
+    const auto result = setComponentState (bytes);
+
+    MemoryStream stream;
+    fill (stream, bytes);
+    controllerPtr->setComponentState (&stream);
+    return result;
 }
 
 Vst::ParamID PluginInstance::getParameterId (int32 index) const

@@ -28,9 +28,33 @@ namespace testhost
 using namespace Steinberg;
 
 //==============================================================================
+/** The reference count of a host-side object: it starts at 1 (owned by whoever
+    creates the object, usually through an IPtr with owned()) and deletes the
+    object when the last reference goes. */
+class ReferenceCount
+{
+public:
+    uint32 add()  { return (uint32) ++count; }
+
+    template <typename Object>
+    uint32 release (Object* object)
+    {
+        const auto remaining = --count;
+
+        if (remaining == 0)
+            delete object;
+
+        return (uint32) remaining;
+    }
+
+    int get() const  { return count.load(); }
+
+private:
+    std::atomic<int> count { 1 };
+};
+
 /** Reference counting and queryInterface for host-side objects that implement
-    one or more interfaces. Objects start with a count of 1 (owned by whoever
-    creates them, usually through an IPtr with owned()). */
+    one or more interfaces. */
 template <typename... Interfaces>
 class HostObject  : public Interfaces...
 {
@@ -54,19 +78,10 @@ public:
         return kNoInterface;
     }
 
-    uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
+    uint32 PLUGIN_API addRef() override   { return refCount.add(); }
+    uint32 PLUGIN_API release() override  { return refCount.release (this); }
 
-    uint32 PLUGIN_API release() override
-    {
-        const auto remaining = --refCount;
-
-        if (remaining == 0)
-            delete this;
-
-        return (uint32) remaining;
-    }
-
-    int getRefCount() const  { return refCount.load(); }
+    int getRefCount() const  { return refCount.get(); }
 
 private:
     using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
@@ -78,7 +93,7 @@ private:
         return kResultOk;
     }
 
-    std::atomic<int> refCount { 1 };
+    ReferenceCount refCount;
 };
 
 //==============================================================================
@@ -299,6 +314,11 @@ public:
     //==============================================================================
     std::vector<uint8_t> getComponentState() const;
     tresult setComponentState (const std::vector<uint8_t>& bytes);
+
+    /** What a host does when it loads a stored state: the component's setState, then the
+        controller's setComponentState, both with the same bytes. Returns the component's
+        result. */
+    tresult loadState (const std::vector<uint8_t>& bytes);
 
     /** The controller's parameter ID by parameter index. */
     Vst::ParamID getParameterId (int32 index) const;

@@ -72,11 +72,28 @@ int getNumXErrors()
 //==============================================================================
 XvfbServer::XvfbServer()
 {
+    // Display numbers from 99 up: the usual ones belong to real desktops, and
+    // JUCE falls back to :0 when DISPLAY is not set, so a test server there
+    // would be found by test programs that never asked for one.
+    for (int number = firstDisplayNumber; number < firstDisplayNumber + 100 && serverPid <= 0; ++number)
+        start (number);
+
+    if (serverPid > 0)
+    {
+        setenv ("DISPLAY", displayName.c_str(), 1);
+        prepareXlib();
+        internDesktopAtoms();
+    }
+}
+
+void XvfbServer::start (int number)
+{
     int fds[2];
 
     if (pipe (fds) != 0)
         return;
 
+    const auto name = ":" + std::to_string (number);
     serverPid = fork();
 
     if (serverPid == 0)
@@ -90,17 +107,17 @@ XvfbServer::XvfbServer()
         dup2 (quiet, STDERR_FILENO);
 
         const auto fd = std::to_string (fds[1]);
-        execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+        execlp ("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
                 "-nolisten", "tcp", "-noreset", (char*) nullptr);
         _exit (127);
     }
 
     close (fds[1]);
 
-    // Xvfb picks a free display number and writes it to the descriptor once
-    // it accepts connections.
-    char number[32] {};
-    const auto length = serverPid > 0 ? read (fds[0], number, sizeof (number) - 1) : -1;
+    // Xvfb writes its display number to the descriptor once it accepts
+    // connections; it exits without a word when the number is taken.
+    char written[32] {};
+    const auto length = serverPid > 0 ? read (fds[0], written, sizeof (written) - 1) : -1;
     close (fds[0]);
 
     if (length <= 0)
@@ -112,10 +129,7 @@ XvfbServer::XvfbServer()
         return;
     }
 
-    displayName = ":" + std::to_string (std::atoi (number));
-    setenv ("DISPLAY", displayName.c_str(), 1);
-    prepareXlib();
-    internDesktopAtoms();
+    displayName = name;
 }
 
 XvfbServer::~XvfbServer()

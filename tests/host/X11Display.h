@@ -14,8 +14,8 @@ namespace testhost
 {
 
 //==============================================================================
-/** Starts an Xvfb server on a free display number and points DISPLAY at it;
-    stops it again when destroyed. */
+/** Starts an Xvfb server on a free display number (99 or above) and points
+    DISPLAY at it; stops it again when destroyed. */
 class XvfbServer
 {
 public:
@@ -26,6 +26,10 @@ public:
     const std::string& getDisplayName() const    { return displayName; }
 
 private:
+    static constexpr int firstDisplayNumber = 99;
+
+    void start (int number);
+
     int serverPid = -1;
     std::string displayName;
 };
