@@ -253,18 +253,15 @@ TEST (EditorView, OpensAndClosesManyTimes)
     for (int i = 0; i < 25; ++i)
     {
         SCOPED_TRACE (i);
-        IPtr<PlugFrame> frame;
-
         {
             EditorWindow editor (instance.controller());
             editor.pump (std::chrono::milliseconds (i % 5 == 0 ? 100 : 10));
-            frame = &editor.frame();
-            EXPECT_GT (frame->getNumEventHandlers(), 0u);
+            EXPECT_GT (hostRunLoop().getNumEventHandlers(), 0u);
         }
 
         // Nothing of the closed view stays registered with the host's loop.
-        EXPECT_EQ (frame->getNumEventHandlers(), 0u);
-        EXPECT_EQ (frame->getNumTimers(), 0u);
+        EXPECT_EQ (hostRunLoop().getNumEventHandlers(), 0u);
+        EXPECT_EQ (hostRunLoop().getNumTimers(), 0u);
     }
 
     // The instance keeps working with no view open.

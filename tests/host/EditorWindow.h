@@ -23,7 +23,7 @@ public:
     HostWindow& window() const      { return *hostWindow; }
 
     /** Serves the plug-in's event handlers on this thread, as a host's UI loop does. */
-    void pump (std::chrono::milliseconds duration) const  { plugFrame->pump (duration); }
+    void pump (std::chrono::milliseconds duration) const  { hostRunLoop().pump (duration); }
 
     /** Pumps, then captures the window as it appears on screen. */
     Snapshot settleAndCapture (std::chrono::milliseconds duration = std::chrono::milliseconds (300)) const;

@@ -146,7 +146,7 @@ Vst::IParamValueQueue* ParameterChanges::addParameterData (const Vst::ParamID& i
 }
 
 //==============================================================================
-PlugFrame::~PlugFrame()
+RunLoop::~RunLoop()
 {
     for (auto& entry : eventHandlers)
         entry.handler->release();
@@ -155,13 +155,27 @@ PlugFrame::~PlugFrame()
         entry.handler->release();
 }
 
+RunLoop& hostRunLoop()
+{
+    static auto* runLoop = new RunLoop();   // for the whole process, as the host's own
+    return *runLoop;
+}
+
+tresult PlugFrame::queryInterface (const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+        return hostRunLoop().queryInterface (iid, obj);
+
+    return HostObject::queryInterface (iid, obj);
+}
+
 tresult PlugFrame::resizeView (IPlugView* view, ViewRect* newSize)
 {
     ++resizeRequests;
     return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
 }
 
-tresult PlugFrame::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
+tresult RunLoop::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
 {
     if (handler == nullptr)
         return kInvalidArgument;
@@ -171,7 +185,7 @@ tresult PlugFrame::registerEventHandler (Linux::IEventHandler* handler, Linux::F
     return kResultOk;
 }
 
-tresult PlugFrame::unregisterEventHandler (Linux::IEventHandler* handler)
+tresult RunLoop::unregisterEventHandler (Linux::IEventHandler* handler)
 {
     // One handler may watch several descriptors; unregistering drops them all.
     const auto matches = [handler] (const auto& entry) { return entry.handler == handler; };
@@ -187,7 +201,7 @@ tresult PlugFrame::unregisterEventHandler (Linux::IEventHandler* handler)
     return kResultOk;
 }
 
-tresult PlugFrame::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
+tresult RunLoop::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
 {
     if (handler == nullptr || milliseconds == 0)
         return kInvalidArgument;
@@ -198,7 +212,7 @@ tresult PlugFrame::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInt
     return kResultOk;
 }
 
-tresult PlugFrame::unregisterTimer (Linux::ITimerHandler* handler)
+tresult RunLoop::unregisterTimer (Linux::ITimerHandler* handler)
 {
     const auto found = std::find_if (timers.begin(), timers.end(),
                                      [handler] (const auto& entry) { return entry.handler == handler; });
@@ -211,7 +225,7 @@ tresult PlugFrame::unregisterTimer (Linux::ITimerHandler* handler)
     return kResultOk;
 }
 
-void PlugFrame::pump (std::chrono::milliseconds duration)
+void RunLoop::pump (std::chrono::milliseconds duration)
 {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + duration;

@@ -190,27 +190,27 @@ private:
 };
 
 //==============================================================================
-/** The host window's side of an editor view: IPlugFrame for resize requests,
-    and the Linux IRunLoop through which the plug-in gets its file-descriptor
-    callbacks and timers, served by pump(). */
-class PlugFrame  : public HostObject<IPlugFrame, Linux::IRunLoop>
+/** The host's Linux run loop, through which plug-in views get their
+    file-descriptor callbacks and timers; pump() serves them on the calling
+    thread, as a host's UI loop does. Like a real host's, it lives as long as
+    the host process: one for every view the host opens. (JUCE 7.0.5 keeps a
+    reference to the run loop for each time a view attaches, so a run loop
+    per window would never be freed.) */
+class RunLoop  : public HostObject<Linux::IRunLoop>
 {
 public:
-    ~PlugFrame() override;
-
-    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override;
+    ~RunLoop() override;
 
     tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override;
     tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override;
     tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override;
     tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override;
 
-    /** Serves the plug-in's file descriptors and timers for about this long. */
+    /** Serves the registered file descriptors and timers for about this long. */
     void pump (std::chrono::milliseconds duration);
 
     size_t getNumEventHandlers() const  { return eventHandlers.size(); }
     size_t getNumTimers() const         { return timers.size(); }
-    int getNumResizeRequests() const    { return resizeRequests; }
 
 private:
     struct EventHandler
@@ -228,6 +228,22 @@ private:
 
     std::vector<EventHandler> eventHandlers;
     std::vector<Timer> timers;
+};
+
+/** The host process's run loop. */
+RunLoop& hostRunLoop();
+
+/** A host window's side of an editor view: resize requests, and the host's
+    run loop for a view that asks for it. */
+class PlugFrame  : public HostObject<IPlugFrame>
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override;
+
+    int getNumResizeRequests() const  { return resizeRequests; }
+
+private:
     int resizeRequests = 0;
 };
 
