@@ -1,6 +1,6 @@
 #include "editor/Background.h"
 #include "editor/PluginEditor.h"
-#include "processor/ParameterHelpers.h"
+#include "processor/ProcessorHelpers.h"
 #include "widgets/WidgetHelpers.h"
 
 #include <BinaryData.h>
@@ -38,16 +38,6 @@ namespace
         while (juce::Time::getMillisecondCounter() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
-    }
-
-    /** A block through the processor that leaves this meter value behind. */
-    void processBlockOf (PluginProcessor& processor, float sample)
-    {
-        juce::AudioBuffer<float> buffer (2, 1);
-        buffer.setSample (0, 0, sample);
-        buffer.setSample (1, 0, sample);
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
     }
 
     /** Averages a square of pixels, to compare areas of a textured picture. */
@@ -191,7 +181,7 @@ TEST (Editor, MeterTargetsTheProcessorsValueOnTheDecibelScale)
         PluginProcessor processor;
         setPlain (processor, "bigKnob", row.factor);
         setPlain (processor, "sideSlider", row.thresholdDb);
-        processBlockOf (processor, row.sample);
+        processStereoBlock (processor, { row.sample });
 
         const float value = processor.getMeterValue();
         SCOPED_TRACE (value);
@@ -225,7 +215,7 @@ TEST (Editor, MeterFollowsOnEveryRefresh)
 
     setPlain (processor, "bigKnob", 0.5f);
     setPlain (processor, "sideSlider", -6.0f);
-    processBlockOf (processor, 0.01f);
+    processStereoBlock (processor, { 0.01f });
     runMessageLoop (50);
 
     // The new target reaches the meter with the next tick; the needle then

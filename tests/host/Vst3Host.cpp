@@ -63,10 +63,8 @@ tresult ComponentHandler::endEdit (Vst::ParamID id)
     return kResultOk;
 }
 
-tresult ComponentHandler::restartComponent (int32 flags)
+tresult ComponentHandler::restartComponent (int32)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    restartFlags.push_back (flags);
     return kResultOk;
 }
 
@@ -74,12 +72,6 @@ std::vector<ComponentHandler::Edit> ComponentHandler::takeEdits()
 {
     const std::lock_guard<std::mutex> guard (lock);
     return std::exchange (edits, {});
-}
-
-std::vector<int32> ComponentHandler::takeRestartFlags()
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    return std::exchange (restartFlags, {});
 }
 
 //==============================================================================
@@ -171,7 +163,6 @@ tresult PlugFrame::queryInterface (const TUID iid, void** obj)
 
 tresult PlugFrame::resizeView (IPlugView* view, ViewRect* newSize)
 {
-    ++resizeRequests;
     return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
 }
 
@@ -564,13 +555,6 @@ tresult PluginInstance::loadState (const std::vector<uint8_t>& bytes)
     fill (stream, bytes);
     controllerPtr->setComponentState (&stream);
     return result;
-}
-
-Vst::ParamID PluginInstance::getParameterId (int32 index) const
-{
-    Vst::ParameterInfo info {};
-    controllerPtr->getParameterInfo (index, info);
-    return info.id;
 }
 
 //==============================================================================

@@ -146,12 +146,10 @@ public:
     tresult PLUGIN_API restartComponent (int32 flags) override;
 
     std::vector<Edit> takeEdits();
-    std::vector<int32> takeRestartFlags();
 
 private:
     std::mutex lock;
     std::vector<Edit> edits;
-    std::vector<int32> restartFlags;
 };
 
 //==============================================================================
@@ -240,11 +238,6 @@ class PlugFrame  : public HostObject<IPlugFrame>
 public:
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override;
-
-    int getNumResizeRequests() const  { return resizeRequests; }
-
-private:
-    int resizeRequests = 0;
 };
 
 //==============================================================================
@@ -267,7 +260,6 @@ public:
     void holdFactory (bool shouldHold);
 
     void* findSymbol (const char* name) const;
-    const std::string& getPath() const  { return path; }
 
 private:
     std::string path;
@@ -335,9 +327,6 @@ public:
         controller's setComponentState, both with the same bytes. Returns the component's
         result. */
     tresult loadState (const std::vector<uint8_t>& bytes);
-
-    /** The controller's parameter ID by parameter index. */
-    Vst::ParamID getParameterId (int32 index) const;
 
 private:
     tresult process (Vst::AudioBusBuffers* input, Vst::AudioBusBuffers* output,

@@ -23,7 +23,6 @@ public:
     ~XvfbServer();
 
     bool isRunning() const                       { return serverPid > 0; }
-    const std::string& getDisplayName() const    { return displayName; }
 
 private:
     static constexpr int firstDisplayNumber = 99;
@@ -59,7 +58,6 @@ public:
 
     /** The X11 window ID, as a VST3 host passes it to IPlugView::attached. */
     void* getNativeHandle() const;
-    Display* getDisplay() const  { return display; }
 
     /** Reads the window's pixels, the embedded view's included. */
     Snapshot capture() const;

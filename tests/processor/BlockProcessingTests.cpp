@@ -1,4 +1,4 @@
-#include "processor/ParameterHelpers.h"
+#include "processor/ProcessorHelpers.h"
 #include "reference/Expansion.h"
 
 #include <gtest/gtest.h>

@@ -1,21 +1,6 @@
-#include "processor/ParameterHelpers.h"
+#include "processor/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-    float runBlock (PluginProcessor& processor, std::initializer_list<float> samples)
-    {
-        juce::AudioBuffer<float> buffer (2, (int) samples.size());
-
-        for (int channel = 0; channel < 2; ++channel)
-            std::copy (samples.begin(), samples.end(), buffer.getWritePointer (channel));
-
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-        return processor.getMeterValue();
-    }
-}
 
 TEST (Processor, NewInstanceStartsAtTheDefaults)
 {
@@ -99,7 +84,7 @@ TEST (Processor, TwoInstancesShareNothing)
     EXPECT_EQ (second.parameterRefs.getSideSlider(), 0.0f);
     EXPECT_NE (first.apvts.getRawParameterValue ("bigKnob"), second.apvts.getRawParameterValue ("bigKnob"));
 
-    runBlock (first, { 0.75f });
+    processStereoBlock (first, { 0.75f });
     EXPECT_EQ (second.getMeterValue(), 0.0f);
 }
 
@@ -109,7 +94,7 @@ TEST (Processor, PrepareReleaseAndResetLeaveTheMeterAlone)
     setPlain (processor, "bigKnob", 0.5f);
     setPlain (processor, "sideSlider", -6.0f);
 
-    const auto meter = runBlock (processor, { 0.75f, -0.25f });
+    const auto meter = processStereoBlock (processor, { 0.75f, -0.25f });
     ASSERT_GT (meter, 0.0f);
 
     processor.prepareToPlay (48000.0, 512);

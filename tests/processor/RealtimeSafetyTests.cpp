@@ -1,4 +1,4 @@
-#include "processor/ParameterHelpers.h"
+#include "processor/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 

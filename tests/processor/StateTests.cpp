@@ -1,4 +1,4 @@
-#include "processor/ParameterHelpers.h"
+#include "processor/ProcessorHelpers.h"
 #include "Fixtures.h"
 #include "StateBlocks.h"
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 /** The processor's parameter with this identifier; a test fails when there is none. */
 inline juce::RangedAudioParameter& parameter (PluginProcessor& processor, const char* id)
 {
@@ -24,4 +26,18 @@ inline void setSettings (PluginProcessor& processor, float thresholdDb, float fa
 {
     setPlain (processor, "sideSlider", thresholdDb);
     setPlain (processor, "bigKnob", factor);
+}
+
+/** One stereo block of these samples, the same in both channels, through the
+    processor; returns the meter value it leaves behind. */
+inline float processStereoBlock (PluginProcessor& processor, std::initializer_list<float> samples)
+{
+    juce::AudioBuffer<float> buffer (2, (int) samples.size());
+
+    for (int channel = 0; channel < 2; ++channel)
+        std::copy (samples.begin(), samples.end(), buffer.getWritePointer (channel));
+
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return processor.getMeterValue();
 }
