@@ -130,8 +130,10 @@ namespace
         float largestRatio, largestGain, smallestGain;
     };
 
-    /** The sample steps for count samples in place, up to the gains of their
-        levels, which are kept with their ratio for the meter. */
+    /** The sample steps for count samples in place and, while the meter can
+        still rise, up to the gains of their levels, which are kept with their
+        ratio for the meter. */
+    template <bool forMeter>
     void expandChunk (float* samples, int count, float threshold, float inverseFactor, ChunkGains& gains) noexcept
     {
         float largestRatio = 1.0f, largestGain = 0.0f, smallestGain = largestBoundedGain;
@@ -160,6 +162,9 @@ namespace
             // min and max pass a NaN in their second operand through, as the limits do.
             const auto y = _mm_mul_ps (expanded, sign);
             _mm_storeu_ps (samples + i, _mm_min_ps (one, _mm_max_ps (minusOne, y)));
+
+            if constexpr (! forMeter)
+                continue;
 
             // expanded is |y|, as it is never -0 (a NaN reads as -100 dB
             // whatever its sign).
@@ -212,6 +217,9 @@ namespace
             const float y = expanded * sign;
             samples[i] = y > 1.0f ? 1.0f : (y < -1.0f ? -1.0f : y);
 
+            if constexpr (! forMeter)
+                continue;
+
             const float outputGain = expanded + levelEpsilon;
             const float inputGain = magnitude + levelEpsilon;
             gains.output[i] = outputGain;
@@ -229,7 +237,7 @@ namespace
             if (smaller < smallestGain)   smallestGain = smaller;
         }
 
-        for (; i % 4 != 0; ++i)
+        for (; forMeter && i % 4 != 0; ++i)
         {
             gains.output[i] = gains.input[i] = levelEpsilon;
             gains.ratio[i] = 1.0f;
@@ -261,16 +269,21 @@ namespace
     }
 
     /** The pairs of gains measured lately in the block, one in each of a
-        small table's slots, a newer pair replacing an older one. */
+        small table's slots, a newer pair replacing an older one. The table is
+        taken into use only in a block that measures more than a few pairs,
+        as most blocks do not, and clearing it would cost them more than it
+        saves. */
     struct MeasuredPairs
     {
         /** False when the pair is in the table; otherwise puts it there. */
         bool add (float outputGain, float inputGain) noexcept
         {
-            if (! cleared)
+            if (numAdded < pairsBeforeUse)
             {
-                std::fill (std::begin (slots), std::end (slots), emptySlot);
-                cleared = true;
+                if (++numAdded == pairsBeforeUse)
+                    std::fill (std::begin (slots), std::end (slots), emptySlot);
+
+                return true;
             }
 
             const auto key = ((uint64_t) bitsOf (outputGain) << 32) | bitsOf (inputGain);
@@ -283,11 +296,11 @@ namespace
             return true;
         }
 
-        static constexpr int slotBits = 8;
+        static constexpr int slotBits = 8, pairsBeforeUse = 4;
         static constexpr uint64_t emptySlot = 0;   // gains are never +0
 
-        uint64_t slots[1 << slotBits];   // cleared when first needed, as most blocks never need them
-        bool cleared = false;
+        uint64_t slots[1 << slotBits];   // cleared when taken into use
+        int numAdded = 0;
     };
 
     /** The block's largest change of level so far, in dB. */
@@ -516,8 +529,17 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         {
             const int count = juce::jmin (chunkSize, numSamples - start);
             ChunkGains gains;
-            expandChunk (samples + start, count, threshold, inverseFactor, gains);
-            largestChange.measureChunk (gains, count);
+
+            // From full scale on, the meter cannot rise any further.
+            if (largestChange.decibels >= meterFullScaleDb)
+            {
+                expandChunk<false> (samples + start, count, threshold, inverseFactor, gains);
+            }
+            else
+            {
+                expandChunk<true> (samples + start, count, threshold, inverseFactor, gains);
+                largestChange.measureChunk (gains, count);
+            }
         }
     }
 
