@@ -115,7 +115,7 @@ namespace
     //   floorGain, its gains have the ratio 1.
     // - m only grows, and the largest of a set does not depend on the order
     //   it is met in. From 24 dB on, the meter is at full scale whatever
-    //   follows.
+    //   follows, and the rest of the block needs only its outputs.
     constexpr int chunkSize = 256;
     constexpr float floorGain = 0.0000099999f;
     constexpr float largestBoundedGain = 1048576.0f;
