@@ -34,8 +34,10 @@ namespace
 
     // Music-like magnitudes are the typical signal; the others are the ones
     // whose magnitude stays nearly the same from sample to sample, where few
-    // samples can be left unmeasured on the ratio of their gains alone.
-    enum class Family { music, loud, noise, sine, square, dc, clippedSine, ripple5, ripple3, ramp, silence };
+    // samples can be left unmeasured on the ratio of their gains alone. The
+    // quiet ripple is the worst there is: at the default setting, nearly every
+    // sample's change is a near-tie of its own.
+    enum class Family { music, loud, noise, sine, square, dc, clippedSine, ripple5, ripple3, quietRipple, ramp, silence };
 
     struct FamilyInfo
     {
@@ -54,6 +56,7 @@ namespace
         { Family::clippedSine, "clipped", "sine +-1 clipped at +-0.5" },
         { Family::ripple5,     "ripple5", "square +-0.3, ripple 1e-5" },
         { Family::ripple3,     "ripple3", "square +-0.3, ripple 1e-3" },
+        { Family::quietRipple, "quiet",   "square +-0.03, ripple 1e-3" },
         { Family::ramp,        "ramp",    "rising ramp 0 .. 1" },
         { Family::silence,     "silence", "silence" },
     };
@@ -120,6 +123,7 @@ namespace
                     case Family::clippedSine:  x = (float) juce::jlimit (-0.5, 0.5, sine (i, channel)); break;
                     case Family::ripple5:      x = square (i, channel) * (1.0f + 1e-5f * ripple (random)); break;
                     case Family::ripple3:      x = square (i, channel) * (1.0f + 1e-3f * ripple (random)); break;
+                    case Family::quietRipple:  x = 0.1f * square (i, channel) * (1.0f + 1e-3f * ripple (random)); break;
                     case Family::ramp:         x = (channel == 0 ? 1.0f : -1.0f) * ((float) i + 0.5f) / (float) numSamples; break;
                     case Family::silence:      break;
                 }

@@ -371,7 +371,23 @@ namespace
             }
 
             for (int c = 0; c < numCandidates; ++c)
-                measureIfNew (gains, candidates[c]);
+            {
+                const int i = candidates[c];
+
+                // In a block whose candidates are nearly all near-ties of
+                // distinct pairs, sifting each one further costs more than it
+                // saves, even a test against the risen limit, and the rest
+                // are measured as they come.
+                if (numSifted < siftingTrial || numSpared * 16 >= numSifted)
+                {
+                    ++numSifted;
+                    numSpared += measureIfNew (gains, i) ? 0 : 1;
+                }
+                else
+                {
+                    measure (gains.output[i], gains.input[i]);
+                }
+            }
         }
 
         float decibels = 0.0f;
@@ -394,27 +410,31 @@ namespace
         }
 
         /** Measures sample i unless its own levels leave no room to beat the
-            largest change, or its pair of gains has been measured. */
-        void measureIfNew (const ChunkGains& gains, int i) noexcept
+            largest change, or its pair of gains has been measured; true when
+            it is measured. */
+        bool measureIfNew (const ChunkGains& gains, int i) noexcept
         {
             const Pair pair { gains.output[i], gains.input[i] };
             const double ratio = gains.ratio[i];
 
             if (! (ratio > chunkLimit) || isRecent (pair))
-                return;
+                return false;
 
             // Only a ratio this close to the limit can be ruled out by the
             // sample's own levels, which lie within the chunk's extremes.
             if (! (ratio > limitWithoutLevels)
                  && ! (ratio > ratioLimitFor (levelBoundDb (juce::jmax (pair.output, floorGain))
                                                 + levelBoundDb (juce::jmax (pair.input, floorGain)))))
-                return;
+                return false;
 
             recent[1] = recent[0];
             recent[0] = pair;
 
-            if (measuredPairs.add (pair.output, pair.input))
-                measure (pair.output, pair.input);
+            if (! measuredPairs.add (pair.output, pair.input))
+                return false;
+
+            measure (pair.output, pair.input);
+            return true;
         }
 
         /** Bit n set for each of the four samples from i whose ratio exceeds
@@ -480,7 +500,10 @@ namespace
         // The limits for m = 0, where every ratio above 1 leaves room.
         double limitWithoutLevels = 1.0;
         double limitPerLevelDb = 0.0;
-        double chunkLevelsDb = 0.0;   // twice the largest level of the chunk's held gains
+        static constexpr int siftingTrial = 64;
+
+        int numSifted = 0, numSpared = 0;   // candidates sifted one by one, and those of them not measured
+        double chunkLevelsDb = 0.0;         // twice the largest level of the chunk's held gains
         float chunkLimit = 1.0f;      // no sample of the chunk whose gains have a ratio up to this can beat decibels
         Pair recent[2] { { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() },
                          { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() } };
