@@ -858,10 +858,11 @@ namespace
                          juce::RectanglePlacement::stretchToFit);
         }
 
-        // The two text lines, as the editor's labels set them (Consolas where
-        // the system has it, a bold monospaced face otherwise).
+        // The two text lines in the font the editor's labels ask for: bold
+        // Consolas where the system has it; elsewhere JUCE 7 falls back to a
+        // regular, proportional face and ignores the bold flag, here as there.
         g.setColour (Colour (0xff555555));
-        g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 16.0f, juce::Font::bold));
+        g.setFont (juce::Font ("Consolas", 16.0f, juce::Font::bold));
         g.drawText ("factor = " + juce::String (knob, 3), Rectangle<int> (163, 118, 235, 32).reduced (5, 1), juce::Justification::centredLeft, false);
         g.drawText ("threshold = " + juce::String (slider * 48.0f - 48.0f, 2) + " dB", Rectangle<int> (163, 148, 235, 28).reduced (5, 1),
                     juce::Justification::centredLeft, false);
