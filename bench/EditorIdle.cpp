@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace juce
 {
@@ -34,6 +35,23 @@ namespace
         auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
         return seconds (usage.ru_utime) + seconds (usage.ru_stime);
     }
+
+    double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+    }
+
+    // The desktop window that holds the editor, as a host's window would. It
+    // draws nothing, but counts how often it is painted: the editor is not
+    // opaque, so each repaint of the meter paints the window's part behind it.
+    struct Window  : juce::Component
+    {
+        void paint (juce::Graphics&) override  { ++paints; }
+
+        int paints = 0;
+    };
 
     // Waits for events as a host's UI loop does, without polling: each call
     // sleeps until the next message or window event.
@@ -70,8 +88,11 @@ int main (int argc, char** argv)
 
     PluginProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    Window window;
+    window.setSize (editor->getWidth(), editor->getHeight());
+    window.addAndMakeVisible (*editor);
+    window.addToDesktop (0);
+    window.setVisible (true);
 
     // The first paints decode and draw everything once; the meter is already
     // at rest (no audio has run, so its value is 0).
@@ -79,13 +100,37 @@ int main (int argc, char** argv)
 
     const auto cpuBefore = processCpuSeconds();
     const auto wallBefore = Clock::now();
+    const auto paintsBefore = window.paints;
     serveMessageLoop (std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds)));
     const auto cpu = processCpuSeconds() - cpuBefore;
     const auto wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
+    const auto paints = window.paints - paintsBefore;
 
-    std::printf ("Idle editor, meter at rest: %.3f s of CPU in %.3f s = %.2f %% of one core\n",
-                 cpu, wall, 100.0 * cpu / wall);
+    std::printf ("Idle editor, meter at rest: %.3f s of CPU in %.3f s = %.2f %% of one core"
+                 " (%.1f paints a second, %.2f ms of CPU each)\n",
+                 cpu, wall, 100.0 * cpu / wall, paints / wall, paints > 0 ? 1000.0 * cpu / paints : 0.0);
 
+    // The drawing alone: what each of those paints draws (the background
+    // behind the meter, then the needle), done offscreen on this thread with
+    // no window system, timers or messages involved.
+    const auto meterArea = editor->getChildComponent (2)->getBoundsInParent();   // the meter, its third child
+    juce::Image canvas (juce::Image::ARGB, meterArea.getWidth(), meterArea.getHeight(), true);
+    constexpr int offscreenPaints = 300;
+    const auto drawingBefore = threadCpuSeconds();
+
+    for (int i = 0; i < offscreenPaints; ++i)
+    {
+        juce::Graphics g (canvas);
+        g.setOrigin (-meterArea.getPosition());
+        g.reduceClipRegion (meterArea);
+        window.paintEntireComponent (g, true);
+    }
+
+    const auto drawing = (threadCpuSeconds() - drawingBefore) / offscreenPaints;
+    std::printf ("Drawing the meter's area alone: %.2f ms of CPU a paint, %.2f %% of one core at %.1f paints a second\n",
+                 1000.0 * drawing, 100.0 * drawing * paints / wall, paints / wall);
+
+    window.removeChildComponent (editor.get());
     editor = nullptr;
     return 0;
 }
