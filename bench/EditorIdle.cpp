@@ -106,9 +106,17 @@ int main (int argc, char** argv)
     const auto wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
     const auto paints = window.paints - paintsBefore;
 
+    // Now and then, under Xvfb, the window is never painted at all after it
+    // opens; it then costs next to nothing and proves nothing.
+    if (paints == 0)
+    {
+        std::fprintf (stderr, "The window was never painted, so nothing was measured: run it again\n");
+        return 1;
+    }
+
     std::printf ("Idle editor, meter at rest: %.3f s of CPU in %.3f s = %.2f %% of one core"
                  " (%.1f paints a second, %.2f ms of CPU each)\n",
-                 cpu, wall, 100.0 * cpu / wall, paints / wall, paints > 0 ? 1000.0 * cpu / paints : 0.0);
+                 cpu, wall, 100.0 * cpu / wall, paints / wall, 1000.0 * cpu / paints);
 
     // The drawing alone: what each of those paints draws (the background
     // behind the meter, then the needle), done offscreen on this thread with
