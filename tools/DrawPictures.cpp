@@ -13,6 +13,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <limits>
+
 namespace
 {
     using juce::Colour;
@@ -53,6 +55,20 @@ namespace
     // above the meter's top to 38 above its bottom.
     constexpr float needleReadingRow = 190.0f;
 
+    // Across the meter's card, left to right: the numerals, the ticks up to the
+    // scale's line, the needle from the line to short of the legend, and the
+    // legend. The needle travels the card's whole height, so nothing printed
+    // in its columns could ever be read past it.
+    constexpr float meterNumeralsRight = 489.0f;   // the numerals' right edge
+    constexpr float meterScaleX        = 506.0f;   // the line; the ticks run left of it
+    constexpr float needleTipX         = 503.0f;
+    constexpr float needleTailX        = 548.0f;
+    constexpr float meterLegendX       = 559.0f;   // the legend's centre line
+
+    // The needle picture is drawn at a fifth of its size from the meter's left edge.
+    constexpr float needleScale = 5.0f;
+    float needleX (float editorX)  { return (editorX - meterArea.getX()) * needleScale; }
+
     //==========================================================================
     struct Fonts
     {
@@ -81,30 +97,54 @@ namespace
     }
 
     //==========================================================================
-    // Text placed by its ink, not by its font box, so that digits sit exactly on
-    // the marks they label: the anchor is at the ink's vertical centre and, across,
-    // at its left edge, its centre or its right edge.
+    // The ink of an outline: the path flattened finely, so that its curves count
+    // by the points they reach and not by their control points, which
+    // Path::getBounds would take in.
+    Rectangle<float> inkBounds (const Path& outline)
+    {
+        auto left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
+
+        for (juce::PathFlatteningIterator i (outline, {}, 0.005f); i.next();)
+        {
+            left = juce::jmin (left, i.x1, i.x2);
+            right = juce::jmax (right, i.x1, i.x2);
+            top = juce::jmin (top, i.y1, i.y2);
+            bottom = juce::jmax (bottom, i.y1, i.y2);
+        }
+
+        return left <= right ? Rectangle<float>::leftTopRightBottom (left, top, right, bottom) : Rectangle<float>();
+    }
+
+    // Text placed by its ink, so that digits sit exactly on the marks they label:
+    // the anchor is at the ink's vertical centre and, across, at its left edge,
+    // its centre or its right edge. JUCE's glyph boxes span the font's whole
+    // ascent and descent, so the ink comes from the glyphs' outlines; the text
+    // is then filled as that outline, because glyphs drawn as glyphs are hinted
+    // and snapped to whole pixels, which would move the ink off the mark again.
     enum class Across { left, centre, right };
 
-    juce::GlyphArrangement placeText (const juce::String& text, const juce::Font& f, Point<float> anchor,
-                                      Across across = Across::centre)
+    Path placeText (const juce::String& text, const juce::Font& f, Point<float> anchor, Across across = Across::centre)
     {
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (f, text, 0.0f, 0.0f);
-        auto ink = glyphs.getBoundingBox (0, -1, true);
+
+        Path outline;
+        glyphs.createPath (outline);
+
+        auto ink = inkBounds (outline);
         auto x = across == Across::left ? ink.getX() : across == Across::right ? ink.getRight() : ink.getCentreX();
-        glyphs.moveRangeOfGlyphs (0, -1, anchor.x - x, anchor.y - ink.getCentreY());
-        return glyphs;
+        outline.applyTransform (juce::AffineTransform::translation (anchor.x - x, anchor.y - ink.getCentreY()));
+        return outline;
     }
 
     // Silk-screened printing on the enamel: the ink stands a hair above the
     // paint, so it throws a faint shadow.
-    void print (Graphics& g, const juce::GlyphArrangement& glyphs, Colour ink)
+    void print (Graphics& g, const Path& text, Colour ink)
     {
         g.setColour (juce::Colours::black.withAlpha (0.35f));
-        glyphs.draw (g, juce::AffineTransform::translation (0.0f, 0.6f));
+        g.fillPath (text, juce::AffineTransform::translation (0.0f, 0.6f));
         g.setColour (ink);
-        glyphs.draw (g);
+        g.fillPath (text);
     }
 
     void printLine (Graphics& g, Point<float> from, Point<float> to, float width, Colour ink)
@@ -325,9 +365,9 @@ namespace
             }
         }
 
-        print (g, placeText ("FACTOR", font (fonts.demi, 13.0f, 0.22f), knobCentre + Point<float> (0.0f, 110.0f)), cream);
-        print (g, placeText ("MORE", font (fonts.book, 9.0f, 0.2f), onCircle (knobCentre, 129.0f, knobStartAngle) + Point<float> (0.0f, 15.0f)), cream.withAlpha (0.8f));
-        print (g, placeText ("LESS", font (fonts.book, 9.0f, 0.2f), onCircle (knobCentre, 129.0f, knobStartAngle + knobSweep) + Point<float> (0.0f, 15.0f)), cream.withAlpha (0.8f));
+        print (g, placeText ("FACTOR", font (fonts.demi, 13.0f, 0.22f), knobCentre + Point<float> (0.0f, 108.5f)), cream);
+        print (g, placeText ("MORE", font (fonts.book, 9.0f, 0.2f), onCircle (knobCentre, 129.0f, knobStartAngle) + Point<float> (0.0f, 14.0f)), cream.withAlpha (0.8f));
+        print (g, placeText ("LESS", font (fonts.book, 9.0f, 0.2f), onCircle (knobCentre, 129.0f, knobStartAngle + knobSweep) + Point<float> (0.0f, 14.0f)), cream.withAlpha (0.8f));
     }
 
     float meterY (float changeDb)    { return meterArea.getY() + meterArea.getHeight() * changeDb / meterFullScaleDb; }
@@ -356,13 +396,12 @@ namespace
         g.setGradientFill (card);
         g.fillPath (window);
 
-        // The red zone for changes of 18 dB and more.
-        constexpr float scaleX = 478.0f;
+        // The red zone for changes of 18 dB and more, on the needle's side of the line.
         g.setColour (signalRed.withAlpha (0.85f));
-        g.fillRect (Rectangle<float>::leftTopRightBottom (scaleX - 3.5f, meterY (18.0f), scaleX - 0.5f, meterY (24.0f)));
+        g.fillRect (Rectangle<float>::leftTopRightBottom (meterScaleX + 0.5f, meterY (18.0f), meterScaleX + 3.5f, meterY (24.0f)));
 
         g.setColour (cardInk);
-        g.drawLine (scaleX, meterY (0.0f), scaleX, meterY (24.0f), 1.0f);
+        g.drawLine (meterScaleX, meterY (0.0f), meterScaleX, meterY (24.0f), 1.0f);
 
         auto numberFont = font (fonts.demi, 12.0f);
 
@@ -370,26 +409,24 @@ namespace
         {
             auto y = meterY ((float) db);
             auto length = db % 6 == 0 ? 14.0f : db % 3 == 0 ? 9.0f : 5.0f;
-            g.setColour (db >= 18 ? signalRed.darker (0.3f) : cardInk);
-            g.drawLine (scaleX, y, scaleX + length, y, db % 3 == 0 ? 1.2f : 0.8f);
+            auto ink = db >= 18 ? signalRed.darker (0.3f) : cardInk;
+            g.setColour (ink);
+            g.drawLine (meterScaleX - length, y, meterScaleX, y, db % 3 == 0 ? 1.2f : 0.8f);
 
             if (db % 6 == 0)
             {
-                // The needle rests on the end marks, so their numbers sit just inside them.
-                auto labelY = db == 0 ? y + 8.0f : db == 24 ? y - 8.0f : y;
-                auto glyphs = placeText (juce::String (db), numberFont, { scaleX + 19.0f, labelY }, Across::left);
-                g.setColour (db >= 18 ? signalRed.darker (0.3f) : cardInk);
-                glyphs.draw (g);
+                g.setColour (ink);
+                g.fillPath (placeText (juce::String (db), numberFont, { meterNumeralsRight, y }, Across::right));
             }
         }
 
         // The legend along the card's right edge, reading upwards.
         {
             Graphics::ScopedSaveState saved (g);
-            auto legendCentre = Point<float> (face.getRight() - 12.0f, meterArea.getCentreY() + 18.0f);
+            auto legendCentre = Point<float> (meterLegendX, meterArea.getCentreY() + 18.0f);
             g.addTransform (juce::AffineTransform::rotation (-pi * 0.5f, legendCentre.x, legendCentre.y));
             g.setColour (cardInk.withAlpha (0.75f));
-            placeText ("LEVEL CHANGE  dB", font (fonts.demi, 9.5f, 0.2f), legendCentre).draw (g);
+            g.fillPath (placeText ("LEVEL CHANGE  dB", font (fonts.demi, 9.5f, 0.2f), legendCentre));
         }
 
         drawInnerShadow (g, window, 5.0f, 0.55f);
@@ -410,7 +447,7 @@ namespace
             g.fillPath (sheen);
         }
 
-        print (g, placeText ("LEVEL", font (fonts.demi, 13.0f, 0.22f), { meterArea.getCentreX(), bezel.getBottom() + 16.0f }), cream);
+        print (g, placeText ("LEVEL", font (fonts.demi, 13.0f, 0.22f), { meterArea.getCentreX(), bezel.getBottom() + 14.5f }), cream);
     }
 
     void drawSliderScale (Graphics& g, const Fonts& fonts)
@@ -452,8 +489,8 @@ namespace
             }
         }
 
-        print (g, placeText ("THRESHOLD", font (fonts.demi, 13.0f, 0.22f), { sliderX, 488.0f }), cream);
-        print (g, placeText ("dB", font (fonts.book, 11.0f, 0.1f), { rightTicks + 16.0f, sliderTopY - 26.0f }, Across::left), cream.withAlpha (0.85f));
+        print (g, placeText ("THRESHOLD", font (fonts.demi, 13.0f, 0.22f), { sliderX, 486.5f }), cream);
+        print (g, placeText ("dB", font (fonts.book, 11.0f, 0.1f), { rightTicks + 16.0f, sliderTopY - 27.5f }, Across::left), cream.withAlpha (0.85f));
     }
 
     // A groove cut into the enamel: dark on its upper side, lit on its lower.
@@ -468,11 +505,11 @@ namespace
 
     void drawLettering (Graphics& g, const Fonts& fonts)
     {
-        print (g, placeText ("Brenmoor3", font (fonts.demi, 44.0f, 0.02f), { 40.0f, 50.0f }, Across::left), cream);
+        print (g, placeText ("Brenmoor3", font (fonts.demi, 44.0f, 0.02f), { 42.0f, 44.5f }, Across::left), cream);
         printLine (g, { 42.0f, 80.0f }, { 398.0f, 80.0f }, 1.0f, cream.withAlpha (0.7f));
-        print (g, placeText ("THRESHOLD EXPANDER", font (fonts.book, 11.0f, 0.3f), { 42.0f, 92.0f }, Across::left), cream.withAlpha (0.85f));
+        print (g, placeText ("THRESHOLD EXPANDER", font (fonts.book, 11.0f, 0.3f), { 42.0f, 90.5f }, Across::left), cream.withAlpha (0.85f));
 
-        print (g, placeText ("Dapplestone", font (fonts.script, 30.0f), { 760.0f, 548.0f }, Across::right), cream);
+        print (g, placeText ("Dapplestone", font (fonts.script, 30.0f), { 761.0f, 547.0f }, Across::right), cream);
     }
 
     Image drawBackground (const Fonts& fonts)
@@ -686,22 +723,24 @@ namespace
     }
 
     //==========================================================================
-    // The meter's needle, 500 x 500: a tapered black blade across the picture
-    // with a red tip at the scale's side, its centre line on the reading row.
+    // The meter's needle, 500 x 500: a tapered black blade whose tip lies on
+    // the scale's line, with a red tail, its centre line on the reading row.
+    // It spans only the card's middle columns, clear of the numerals and the
+    // legend (see meterScaleX).
     Image drawNeedle()
     {
         constexpr int size = 500;
         Image image (Image::ARGB, size, size, true);
 
-        constexpr float tipX = 14.0f, tailX = 486.0f;
-        constexpr float tipHalf = 4.0f, tailHalf = 11.0f;
+        const float tipX = needleX (needleTipX), tailX = needleX (needleTailX);
+        constexpr float tipHalf = 5.0f, tailHalf = 14.0f;
         constexpr float y = needleReadingRow;
 
         Path blade;
         blade.startNewSubPath (tipX, y - tipHalf);
-        blade.lineTo (tailX - 8.0f, y - tailHalf);
+        blade.lineTo (tailX - tailHalf, y - tailHalf);
         blade.quadraticTo (tailX, y - tailHalf, tailX, y);
-        blade.quadraticTo (tailX, y + tailHalf, tailX - 8.0f, y + tailHalf);
+        blade.quadraticTo (tailX, y + tailHalf, tailX - tailHalf, y + tailHalf);
         blade.lineTo (tipX, y + tipHalf);
         blade.closeSubPath();
 
@@ -712,7 +751,8 @@ namespace
             g.setColour (Colour (0xff151515));
             g.fillPath (blade);
 
-            g.reduceClipRegion (Rectangle<int> (0, 0, 170, size));
+            // The red is kept away from the tip, which passes over the red zone.
+            g.reduceClipRegion (Rectangle<int> ((int) tailX - 60, 0, 60, size));
             g.setColour (signalRed.brighter (0.15f));
             g.fillPath (blade);
         }
@@ -818,10 +858,11 @@ namespace
                          juce::RectanglePlacement::stretchToFit);
         }
 
-        // The two text lines, as the editor's labels set them (Consolas where
-        // the system has it, a bold monospaced face otherwise).
+        // The two text lines in the font the editor's labels ask for: bold
+        // Consolas where the system has it; elsewhere JUCE 7 falls back to a
+        // regular, proportional face and ignores the bold flag, here as there.
         g.setColour (Colour (0xff555555));
-        g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 16.0f, juce::Font::bold));
+        g.setFont (juce::Font ("Consolas", 16.0f, juce::Font::bold));
         g.drawText ("factor = " + juce::String (knob, 3), Rectangle<int> (163, 118, 235, 32).reduced (5, 1), juce::Justification::centredLeft, false);
         g.drawText ("threshold = " + juce::String (slider * 48.0f - 48.0f, 2) + " dB", Rectangle<int> (163, 148, 235, 28).reduced (5, 1),
                     juce::Justification::centredLeft, false);

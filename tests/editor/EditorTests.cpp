@@ -226,6 +226,33 @@ TEST (Editor, MeterFollowsOnEveryRefresh)
     EXPECT_FALSE (samePixels (render (editorMeter), atRest));
 }
 
+// The needle glides only while the meter is repainted, so every refresh asks
+// for a repaint, also when the processor's value has not changed: about 30 a
+// second, from the 33 ms refresh.
+TEST (Editor, MeterIsAskedToRepaintOnEveryRefreshWhileItsValueStands)
+{
+    PluginProcessor processor;
+    setPlain (processor, "bigKnob", 0.5f);
+    setPlain (processor, "sideSlider", -6.0f);
+    processStereoBlock (processor, { 0.75f });
+    const float value = processor.getMeterValue();
+    ASSERT_GT (value, 0.0f);
+
+    PluginEditor editor (processor);
+    auto& editorMeter = child (editor, meter);
+
+    auto* counter = new RepaintCounter();   // the meter owns it from here
+    editorMeter.setCachedComponentImage (counter);
+    runMessageLoop (1000);
+    const auto repaints = counter->wholeRepaints;
+    EXPECT_EQ (counter->partRepaints, 0);
+    editorMeter.setCachedComponentImage (nullptr);
+
+    EXPECT_EQ (processor.getMeterValue(), value);
+    EXPECT_GE (repaints, 25);
+    EXPECT_LE (repaints, 40);
+}
+
 //==============================================================================
 TEST (Editor, BackgroundIsThePictureStretchedOverTheWindow)
 {
