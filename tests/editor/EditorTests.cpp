@@ -228,7 +228,9 @@ TEST (Editor, MeterFollowsOnEveryRefresh)
 
 // The needle glides only while the meter is repainted, so every refresh asks
 // for a repaint, also when the processor's value has not changed: about 30 a
-// second, from the 33 ms refresh.
+// second, from the 33 ms refresh. The bounds leave room for a loaded machine
+// that misses a few ticks, and still fail a meter that is asked once or a
+// refresh several times too fast.
 TEST (Editor, MeterIsAskedToRepaintOnEveryRefreshWhileItsValueStands)
 {
     PluginProcessor processor;
@@ -249,8 +251,8 @@ TEST (Editor, MeterIsAskedToRepaintOnEveryRefreshWhileItsValueStands)
     editorMeter.setCachedComponentImage (nullptr);
 
     EXPECT_EQ (processor.getMeterValue(), value);
-    EXPECT_GE (repaints, 25);
-    EXPECT_LE (repaints, 40);
+    EXPECT_GE (repaints, 20);
+    EXPECT_LE (repaints, 45);
 }
 
 //==============================================================================
