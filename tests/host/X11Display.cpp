@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
@@ -114,13 +115,26 @@ void XvfbServer::start (int number)
 
     close (fds[1]);
 
-    // Xvfb writes its display number to the descriptor once it accepts
-    // connections; it exits without a word when the number is taken.
-    char written[32] {};
-    const auto length = serverPid > 0 ? read (fds[0], written, sizeof (written) - 1) : -1;
+    // Xvfb writes its display number and then a newline to the descriptor once
+    // it accepts connections; it exits without a word when the number is taken.
+    // The newline comes in a write of its own, and the server gives up when it
+    // cannot write it, so the pipe stays open until the newline has arrived.
+    std::string written;
+
+    while (serverPid > 0 && written.find ('\n') == std::string::npos)
+    {
+        char chunk[32];
+        const auto length = read (fds[0], chunk, sizeof (chunk));
+
+        if (length > 0)
+            written.append (chunk, (size_t) length);
+        else if (length == 0 || errno != EINTR)
+            break;
+    }
+
     close (fds[0]);
 
-    if (length <= 0)
+    if (written.find ('\n') == std::string::npos)
     {
         if (serverPid > 0)
             waitpid (serverPid, nullptr, 0);
