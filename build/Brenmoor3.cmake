@@ -98,6 +98,42 @@ set_source_files_properties (${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_a
     TARGET_DIRECTORY Brenmoor3_VST3
     PROPERTIES COMPILE_DEFINITIONS GetPluginFactory=GetJucePluginFactory)
 
-set (BRENMOOR3_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module-exports.map)
-target_link_options (Brenmoor3_VST3 PRIVATE "LINKER:--version-script=${BRENMOOR3_EXPORTS_MAP}")
-set_property (TARGET Brenmoor3_VST3 APPEND PROPERTY LINK_DEPENDS ${BRENMOOR3_EXPORTS_MAP})
+if (NOT WIN32)
+    set (BRENMOOR3_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module-exports.map)
+    target_link_options (Brenmoor3_VST3 PRIVATE "LINKER:--version-script=${BRENMOOR3_EXPORTS_MAP}")
+    set_property (TARGET Brenmoor3_VST3 APPEND PROPERTY LINK_DEPENDS ${BRENMOOR3_EXPORTS_MAP})
+else()
+    # Windows: cross-built with mingw-w64 (build/mingw-w64-x86_64.cmake).
+
+    # Debian's JUCE is repacked without its bundled libpng and libjpeg and uses the
+    # system's; for Windows they are static mingw builds (scripts/build-windows).
+    find_package (PNG REQUIRED)
+    find_package (JPEG REQUIRED)
+    target_link_libraries (Brenmoor3 PRIVATE PNG::PNG JPEG::JPEG)
+
+    # Hosts look for a plug-in's DLL dependencies beside their own executable, so
+    # the module carries libgcc, libstdc++ and winpthread in itself and imports
+    # system DLLs only.
+    target_link_options (Brenmoor3_VST3 PRIVATE -static)
+
+    # The export table: the module's name and the three entry points. (mingw's
+    # linker ignores the Linux version script.)
+    target_sources (Brenmoor3_VST3 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/module-exports.def)
+
+    # Version information and manifest. JUCE 7.0.5 writes a resource script for
+    # applications only, so the build writes the plug-in's from its identity above.
+    get_target_property (BRENMOOR3_PRODUCT_NAME Brenmoor3 JUCE_PRODUCT_NAME)
+    get_target_property (BRENMOOR3_COMPANY_NAME Brenmoor3 JUCE_COMPANY_NAME)
+    get_target_property (BRENMOOR3_VERSION Brenmoor3 JUCE_VERSION)
+
+    string (REPLACE "." ";" BRENMOOR3_FILE_VERSION "${BRENMOOR3_VERSION}")
+    list (APPEND BRENMOOR3_FILE_VERSION 0 0 0)
+    list (SUBLIST BRENMOOR3_FILE_VERSION 0 4 BRENMOOR3_FILE_VERSION)
+    list (JOIN BRENMOOR3_FILE_VERSION ", " BRENMOOR3_FILE_VERSION)
+
+    set (BRENMOOR3_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/module.manifest)
+    set (BRENMOOR3_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/Brenmoor3_resources/module-resources.rc)
+    configure_file (${CMAKE_CURRENT_LIST_DIR}/module-resources.rc.in ${BRENMOOR3_RESOURCES} @ONLY)
+    set_source_files_properties (${BRENMOOR3_RESOURCES} PROPERTIES OBJECT_DEPENDS ${BRENMOOR3_MANIFEST})
+    target_sources (Brenmoor3_VST3 PRIVATE ${BRENMOOR3_RESOURCES})
+endif()

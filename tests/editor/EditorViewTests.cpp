@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if _WIN32
+ #include <windows.h>
+#endif
+
 using namespace testhost;
 
 namespace
@@ -96,14 +100,19 @@ namespace
 }
 
 //==============================================================================
-TEST (EditorView, OffersAFixedSizeX11View)
+TEST (EditorView, OffersAFixedSizeViewForThePlatformsWindowsOnly)
 {
     PluginInstance instance (loadedModule().factory());
     auto view = owned (instance.controller().createView (Vst::ViewType::kEditor));
     ASSERT_NE (view, nullptr);
 
+   #if _WIN32
+    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeHWND), kResultTrue);
+    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultFalse);
+   #else
     EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeHWND), kResultFalse);
+   #endif
     EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeNSView), kResultFalse);
 
     ViewRect size {};
@@ -129,7 +138,9 @@ TEST (EditorView, DrawsThePanelWidgetsAndTextLines)
 
     ASSERT_EQ (shot.width, editorWidth);
     ASSERT_EQ (shot.height, editorHeight);
+   #if ! _WIN32
     EXPECT_EQ (getNumXErrors(), 0);
+   #endif
 
     // The host window is black; the background covers all of it.
     int black = 0;
@@ -256,12 +267,19 @@ TEST (EditorView, OpensAndClosesManyTimes)
         {
             EditorWindow editor (instance.controller());
             editor.pump (std::chrono::milliseconds (i % 5 == 0 ? 100 : 10));
+           #if _WIN32
+            // The view is a child window of the host's.
+            EXPECT_NE (FindWindowExW (static_cast<HWND> (editor.window().getNativeHandle()), nullptr, nullptr, nullptr), nullptr);
+           #else
             EXPECT_GT (hostRunLoop().getNumEventHandlers(), 0u);
+           #endif
         }
 
+       #if ! _WIN32
         // Nothing of the closed view stays registered with the host's loop.
         EXPECT_EQ (hostRunLoop().getNumEventHandlers(), 0u);
         EXPECT_EQ (hostRunLoop().getNumTimers(), 0u);
+       #endif
     }
 
     // The instance keeps working with no view open.

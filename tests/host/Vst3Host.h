@@ -1,7 +1,8 @@
 #pragma once
 
-// A small VST3 host for the tests: it loads the built module the way a Linux
-// DAW does and drives it only through the VST3 interfaces.
+// A small VST3 host for the tests: it loads the built module the way a DAW does
+// (dlopen and ModuleEntry on Linux, LoadLibraryW and InitDll on Windows) and
+// drives it only through the VST3 interfaces.
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
@@ -188,6 +189,11 @@ private:
 };
 
 //==============================================================================
+/** Serves the host's UI events on the calling thread for about this long, as a
+    host's UI loop does: the Linux run loop's, or the thread's Windows messages. */
+void pumpHostEvents (std::chrono::milliseconds duration);
+
+#if ! _WIN32
 /** The host's Linux run loop, through which plug-in views get their
     file-descriptor callbacks and timers; pump() serves them on the calling
     thread, as a host's UI loop does. Like a real host's, it lives as long as
@@ -230,19 +236,23 @@ private:
 
 /** The host process's run loop. */
 RunLoop& hostRunLoop();
+#endif
 
-/** A host window's side of an editor view: resize requests, and the host's
-    run loop for a view that asks for it. */
+/** A host window's side of an editor view: resize requests, and on Linux the
+    host's run loop for a view that asks for it. */
 class PlugFrame  : public HostObject<IPlugFrame>
 {
 public:
+   #if ! _WIN32
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
+   #endif
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override;
 };
 
 //==============================================================================
-/** The loaded module: dlopen, ModuleEntry with the library handle, and
-    GetPluginFactory; ModuleExit and dlclose when it goes. */
+/** The loaded module: dlopen and ModuleEntry with the library handle (on
+    Windows LoadLibraryW and InitDll), and GetPluginFactory; ModuleExit and
+    dlclose (ExitDll and FreeLibrary) when it goes. */
 class Module
 {
 public:
@@ -260,6 +270,9 @@ public:
     void holdFactory (bool shouldHold);
 
     void* findSymbol (const char* name) const;
+
+    /** The library handle (on Windows the HMODULE). */
+    void* nativeHandle() const  { return handle; }
 
 private:
     std::string path;
