@@ -280,6 +280,18 @@ struct AudioBlock
     int numSamples;
 };
 
+/** One process call over a block, set up in full before it is made: the bus buffers
+    point at the block's channels, and data is what the host hands the plug-in. */
+struct ProcessCall
+{
+    explicit ProcessCall (AudioBlock& block, Vst::IParameterChanges* changes = nullptr);
+    ProcessCall (const ProcessCall&) = delete;   // data points into it
+
+    std::vector<float*> inputPointers, outputPointers;
+    Vst::AudioBusBuffers input {}, output {};
+    Vst::ProcessData data {};
+};
+
 /** One plug-in instance as a host sets it up: the audio component and the
     edit controller, both initialised with the host context, connected to each
     other and with the component's state handed to the controller. Everything
