@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
 using namespace testhost;
 using namespace stateblocks;
 
@@ -136,6 +140,12 @@ TEST (HostState, DamagedStatesLeaveTheParametersAlone)
         { "block of the header only",          Bytes (block.begin(), block.begin() + 8) + frameworkTrailer (false), false },
         { "entity expanding into itself",      readFixture ("state/doctype-entity-recursion.bin") + frameworkTrailer (true), true },
         { "nesting 50000 deep",                makeBlock ("<PARAMETERS>" + repeat ("<x>", 50000) + "</PARAMETERS>"), true },
+
+        // Blocks whose reading would hold up the host for seconds.
+        { "an element of 100000 attributes",   makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-24.0") + "<x" + manyAttributes (100000)
+                                                          + "/></PARAMETERS>") + frameworkTrailer (false), false },
+        { "200000 empty elements",             makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-24.0") + repeat ("<x/>", 200000)
+                                                          + "</PARAMETERS>") + frameworkTrailer (true), true },
     };
 
     PluginInstance instance (loadedModule().factory());
@@ -271,5 +281,49 @@ TEST (HostState, OnlyTheFrameworksOwnPrivateStateTurnsBypassOn)
         EXPECT_EQ (instance.loadState (block + Bytes (8, 0) + row.tree + trailerEnd (row.tree.size())), kResultTrue);
         expectControllerValues (instance, 0.5, 0.5, row.bypass ? 1.0 : 0.0);
         EXPECT_EQ (instance.getComponentState(), block + frameworkTrailer (row.bypass));
+    }
+}
+
+TEST (HostState, ABlockTenTimesTheSizeTakesAboutTenTimesAsLong)
+{
+    // Blocks of each kind in two sizes, restored in turn: the smaller size's best time of
+    // a few against the larger's, measured here, so that a loaded machine slows both. A
+    // cost that grows with the square of the size would take about 100 times as long.
+    struct Row
+    {
+        const char* name;
+        std::function<Bytes (int)> blockOf;
+        int count;
+    };
+
+    const auto parameters = paramElements ("0.5", "-24.0");
+
+    const Row rows[] = {
+        { "attributes of one element (refused)",  [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + "<x" + manyAttributes (n) + "/></PARAMETERS>"); }, 10000 },
+        { "empty elements (refused)",             [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + repeat ("<x/>", n) + "</PARAMETERS>"); }, 20000 },
+        { "elements of 2 attributes (taken)",     [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + repeat ("<x a=\"1\" b=\"2\"/>", n) + "</PARAMETERS>"); }, 400 },
+        { "text of one element (taken)",          [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + "<x>" + repeat ("text ", n) + "</x></PARAMETERS>"); }, 20000 },
+    };
+
+    PluginInstance instance (loadedModule().factory());
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const Bytes blocks[] = { row.blockOf (row.count) + frameworkTrailer (false), row.blockOf (10 * row.count) + frameworkTrailer (false) };
+        double best[] = { 1.0e9, 1.0e9 };
+
+        for (int round = 0; round < 5; ++round)
+        {
+            for (size_t size = 0; size < 2; ++size)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                instance.loadState (blocks[size]);
+                const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+                best[size] = std::min (best[size], taken.count());
+            }
+        }
+
+        EXPECT_LT (best[1] / best[0], 30.0) << best[0] << " s, then " << best[1] << " s";
     }
 }
