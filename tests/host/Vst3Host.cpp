@@ -368,23 +368,20 @@ ProcessCall::ProcessCall (AudioBlock& block, Vst::IParameterChanges* changes)
 }
 
 //==============================================================================
-namespace
+bool findClass (IPluginFactory& factory, const char* category, TUID cid)
 {
-    bool findClass (IPluginFactory& factory, const char* category, TUID cid)
+    for (int32 i = 0; i < factory.countClasses(); ++i)
     {
-        for (int32 i = 0; i < factory.countClasses(); ++i)
+        PClassInfo info {};
+
+        if (factory.getClassInfo (i, &info) == kResultOk && std::string (info.category) == category)
         {
-            PClassInfo info {};
-
-            if (factory.getClassInfo (i, &info) == kResultOk && std::string (info.category) == category)
-            {
-                std::copy (std::begin (info.cid), std::end (info.cid), cid);
-                return true;
-            }
+            std::copy (std::begin (info.cid), std::end (info.cid), cid);
+            return true;
         }
-
-        return false;
     }
+
+    return false;
 }
 
 PluginInstance::PluginInstance (IPluginFactory& factory, FUnknown* hostContextToUse)

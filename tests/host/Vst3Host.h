@@ -109,6 +109,10 @@ IPtr<Interface> createInstance (IPluginFactory& factory, const TUID cid)
     return owned (static_cast<Interface*> (obj));
 }
 
+/** The ID of the factory's first class of the category, as a host finds it; false when
+    there is none. */
+bool findClass (IPluginFactory& factory, const char* category, TUID cid);
+
 /** Another reference to the object as the interface; null if it has none. */
 template <typename Interface>
 IPtr<Interface> queryInterface (FUnknown* object)
