@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -115,9 +116,23 @@ void XvfbServer::start (int number)
     close (fds[1]);
 
     // Xvfb writes its display number to the descriptor once it accepts
-    // connections; it exits without a word when the number is taken.
+    // connections; it exits without a word when the number is taken. The
+    // number and the newline after it come in two writes, and Xvfb exits if
+    // the second finds the pipe closed, so the pipe stays open until the
+    // newline has come.
     char written[32] {};
-    const auto length = serverPid > 0 ? read (fds[0], written, sizeof (written) - 1) : -1;
+    ssize_t length = serverPid > 0 ? 0 : -1;
+
+    while (length >= 0 && (size_t) length < sizeof (written) - 1 && std::strchr (written, '\n') == nullptr)
+    {
+        const auto got = read (fds[0], written + length, sizeof (written) - 1 - (size_t) length);
+
+        if (got <= 0)
+            break;
+
+        length += got;
+    }
+
     close (fds[0]);
 
     if (length <= 0)
