@@ -1,6 +1,10 @@
 # The plug-in's build description: identity, codes, category and format.
 # Included by the root CMakeLists.txt; the CMake binary directory is out/.
 
+# The VST3 client of Debian's JUCE 7.0.5 is compiled from mended copies of its
+# files, made at configure time: each mend, and why, is in this file.
+include (${CMAKE_CURRENT_LIST_DIR}/FrameworkMends.cmake)
+
 juce_add_plugin (Brenmoor3
     PRODUCT_NAME                "Brenmoor3"
     VERSION                     1.0
@@ -94,7 +98,10 @@ target_sources (Brenmoor3_VST3
     PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginFactory.cpp)
 
-set_source_files_properties (${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+# The target compiles the mended copy of JUCE's VST3 client (see FrameworkMends.cmake).
+brenmoor3_mend_vst3_client (Brenmoor3_VST3)
+
+set_source_files_properties (${BRENMOOR3_MENDED_JUCE_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
     TARGET_DIRECTORY Brenmoor3_VST3
     PROPERTIES COMPILE_DEFINITIONS GetPluginFactory=GetJucePluginFactory)
 

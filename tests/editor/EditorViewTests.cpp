@@ -1,9 +1,12 @@
 #include "editor/EditorViewFixture.h"
+#include "processor/IPluginCompatibility.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #if _WIN32
  #include <windows.h>
@@ -286,4 +289,42 @@ TEST (EditorView, OpensAndClosesManyTimes)
     AudioBlock block (2, 2, 64);
     EXPECT_EQ (instance.prepare (48000.0, 64), kResultOk);
     EXPECT_EQ (instance.process (block), kResultOk);
+}
+
+TEST (EditorView, ACompatibilityQueryOnAWorkerDoesNotWaitForTheViewsThread)
+{
+    // Once a view has the host's run loop, this thread is the framework's message thread.
+    // A host asks for the compatibility list on a worker thread and waits for it here,
+    // serving nothing meanwhile.
+    PluginInstance instance (loadedModule().factory());
+    EditorWindow editor (instance.controller());
+    editor.pump (std::chrono::milliseconds (50));
+
+    TUID cid {};
+    ASSERT_TRUE (findClass (loadedModule().factory(), "Plugin Compatibility Class", cid));
+    auto compatibility = createInstance<IPluginCompatibility> (loadedModule().factory(), cid);
+    ASSERT_NE (compatibility, nullptr);
+
+    MemoryStream stream;
+    std::promise<tresult> answer;
+    auto result = answer.get_future();
+    std::thread asker ([&] { answer.set_value (compatibility->getCompatibilityJSON (&stream)); });
+
+    const auto answeredWhileWaiting = result.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+
+    // A query that waits for this thread goes on once the loop is served, so the test ends.
+    while (result.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
+        editor.pump (std::chrono::milliseconds (10));
+
+    asker.join();
+    EXPECT_TRUE (answeredWhileWaiting);
+    EXPECT_EQ (result.get(), kResultOk);
+    EXPECT_EQ (toBytes (stream), (std::vector<uint8_t> { '[', ']' }));
+
+    // The loop, served again, builds and deletes the query's processor; the view and the
+    // instance work on.
+    editor.pump (std::chrono::milliseconds (100));
+    AudioBlock block (2, 2, 64);
+    ASSERT_EQ (instance.prepare (48000.0, 64), kResultOk);
+    EXPECT_EQ (instance.process (block), kResultTrue);
 }

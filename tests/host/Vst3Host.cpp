@@ -432,21 +432,53 @@ AudioBlock::AudioBlock (int numInputChannels, int numOutputChannels, int numSamp
 //==============================================================================
 namespace
 {
-    bool findClass (IPluginFactory& factory, const char* category, TUID cid)
+    Vst::ProcessData processDataFor (Vst::AudioBusBuffers* input, Vst::AudioBusBuffers* output,
+                                     int32 numSamples, Vst::IParameterChanges* changes)
     {
-        for (int32 i = 0; i < factory.countClasses(); ++i)
-        {
-            PClassInfo info {};
-
-            if (factory.getClassInfo (i, &info) == kResultOk && std::string (info.category) == category)
-            {
-                std::copy (std::begin (info.cid), std::end (info.cid), cid);
-                return true;
-            }
-        }
-
-        return false;
+        Vst::ProcessData data {};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = numSamples;
+        data.numInputs = input != nullptr ? 1 : 0;
+        data.numOutputs = output != nullptr ? 1 : 0;
+        data.inputs = input;
+        data.outputs = output;
+        data.inputParameterChanges = changes;
+        return data;
     }
+}
+
+ProcessCall::ProcessCall (AudioBlock& block, Vst::IParameterChanges* changes)
+{
+    for (auto& channel : block.inputs)
+        inputPointers.push_back (channel.data());
+
+    for (auto& channel : block.outputs)
+        outputPointers.push_back (channel.data());
+
+    input.numChannels = (int32) inputPointers.size();
+    input.channelBuffers32 = inputPointers.data();
+    output.numChannels = (int32) outputPointers.size();
+    output.channelBuffers32 = outputPointers.data();
+
+    data = processDataFor (&input, &output, block.numSamples, changes);
+}
+
+//==============================================================================
+bool findClass (IPluginFactory& factory, const char* category, TUID cid)
+{
+    for (int32 i = 0; i < factory.countClasses(); ++i)
+    {
+        PClassInfo info {};
+
+        if (factory.getClassInfo (i, &info) == kResultOk && std::string (info.category) == category)
+        {
+            std::copy (std::begin (info.cid), std::end (info.cid), cid);
+            return true;
+        }
+    }
+
+    return false;
 }
 
 PluginInstance::PluginInstance (IPluginFactory& factory, FUnknown* hostContextToUse)
@@ -552,23 +584,8 @@ tresult PluginInstance::setArrangements (Vst::SpeakerArrangement input, Vst::Spe
 
 tresult PluginInstance::process (AudioBlock& block, Vst::IParameterChanges* changes)
 {
-    std::vector<float*> inputPointers, outputPointers;
-
-    for (auto& channel : block.inputs)
-        inputPointers.push_back (channel.data());
-
-    for (auto& channel : block.outputs)
-        outputPointers.push_back (channel.data());
-
-    Vst::AudioBusBuffers input {};
-    input.numChannels = (int32) inputPointers.size();
-    input.channelBuffers32 = inputPointers.data();
-
-    Vst::AudioBusBuffers output {};
-    output.numChannels = (int32) outputPointers.size();
-    output.channelBuffers32 = outputPointers.data();
-
-    return process (&input, &output, block.numSamples, changes);
+    ProcessCall call (block, changes);
+    return processorPtr->process (call.data);
 }
 
 tresult PluginInstance::processNoSamples (EmptyCall shape, Vst::IParameterChanges* changes)
@@ -604,16 +621,7 @@ tresult PluginInstance::processNoSamples (EmptyCall shape, Vst::IParameterChange
 tresult PluginInstance::process (Vst::AudioBusBuffers* input, Vst::AudioBusBuffers* output,
                                  int32 numSamples, Vst::IParameterChanges* changes)
 {
-    Vst::ProcessData data {};
-    data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = numSamples;
-    data.numInputs = input != nullptr ? 1 : 0;
-    data.numOutputs = output != nullptr ? 1 : 0;
-    data.inputs = input;
-    data.outputs = output;
-    data.inputParameterChanges = changes;
-
+    auto data = processDataFor (input, output, numSamples, changes);
     return processorPtr->process (data);
 }
 

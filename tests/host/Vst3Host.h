@@ -110,6 +110,10 @@ IPtr<Interface> createInstance (IPluginFactory& factory, const TUID cid)
     return owned (static_cast<Interface*> (obj));
 }
 
+/** The ID of the factory's first class of the category, as a host finds it; false when
+    there is none. */
+bool findClass (IPluginFactory& factory, const char* category, TUID cid);
+
 /** Another reference to the object as the interface; null if it has none. */
 template <typename Interface>
 IPtr<Interface> queryInterface (FUnknown* object)
@@ -291,6 +295,18 @@ struct AudioBlock
 
     std::vector<std::vector<float>> inputs, outputs;
     int numSamples;
+};
+
+/** One process call over a block, set up in full before it is made: the bus buffers
+    point at the block's channels, and data is what the host hands the plug-in. */
+struct ProcessCall
+{
+    explicit ProcessCall (AudioBlock& block, Vst::IParameterChanges* changes = nullptr);
+    ProcessCall (const ProcessCall&) = delete;   // data points into it
+
+    std::vector<float*> inputPointers, outputPointers;
+    Vst::AudioBusBuffers input {}, output {};
+    Vst::ProcessData data {};
 };
 
 /** One plug-in instance as a host sets it up: the audio component and the
