@@ -29,8 +29,32 @@ namespace
 }
 
 //==============================================================================
+// The counter must see what the module allocates for itself, or every count of 0
+// below would say nothing: saving a state allocates inside the module, into a
+// stream that is large enough already.
+TEST (Realtime, TheCounterSeesTheModulesOwnAllocations)
+{
+    allocationcounter::watchModule (loadedModule().findSymbol ("GetPluginFactory"));
+    PluginInstance instance (loadedModule().factory());
+
+    MemoryStream stream;
+    stream.setSize (1 << 16);
+    stream.seek (0, IBStream::kIBSeekSet, nullptr);
+
+    const auto before = allocationcounter::count();
+
+    {
+        const allocationcounter::Watch watch;
+        EXPECT_EQ (instance.component().getState (&stream), kResultOk);
+    }
+
+    EXPECT_GT (allocationcounter::count() - before, 0);
+}
+
 TEST (Realtime, ProcessCallsAllocateNothing)
 {
+    allocationcounter::watchModule (loadedModule().findSymbol ("GetPluginFactory"));
+
     struct Layout { const char* name; Vst::SpeakerArrangement arrangement; int numChannels; };
 
     // Each kind of call after the one before it, so that every change is a real one.
