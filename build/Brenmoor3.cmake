@@ -59,12 +59,11 @@ target_include_directories (Brenmoor3
     PUBLIC
         ${CMAKE_CURRENT_LIST_DIR}/../source)
 
+# The JUCE settings it shares with the picture program (build/TargetSettings.cmake).
+brenmoor3_juce_target_settings (Brenmoor3)
+
 target_compile_definitions (Brenmoor3
     PUBLIC
-        # No web view, no networking: the plug-in needs neither, and leaving
-        # them out keeps WebKit and libcurl out of the module.
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
         # Brenmoor3 replaces no earlier VST2 plug-in, so the VST3 class IDs are
         # not derived from a VST2 ID (and no VST2 headers are needed).
         JUCE_VST3_CAN_REPLACE_VST2=0
@@ -77,16 +76,7 @@ target_link_libraries (Brenmoor3
     PRIVATE
         Brenmoor3Pictures
         juce::juce_audio_processors
-        juce::juce_gui_extra
-    PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
-
-# GCC 12 reports JUCE's own listener iterators as dangling pointers; they are
-# not, and the noise would hide real warnings in the plug-in's code.
-if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options (Brenmoor3 PUBLIC -Wno-dangling-pointer)
-endif()
+        juce::juce_gui_extra)
 
 #==============================================================================
 # JUCE 7.0.5's VST3 client registers two classes and returns one shared factory;

@@ -1,6 +1,6 @@
-# Cross build for 64-bit Windows with Debian's mingw-w64 (GCC, POSIX threads):
-#     cmake -S . -B out-windows -DCMAKE_TOOLCHAIN_FILE=build/mingw-w64-x86_64.cmake
-# scripts/build-windows does this, with the static libpng and libjpeg it builds first.
+# Cross build for 64-bit Windows with Debian's mingw-w64 (GCC, POSIX threads), used
+# by the preset "windows" (cmake --preset windows, into out-windows/); scripts/build-windows
+# builds the static libpng and libjpeg it needs first.
 
 set (CMAKE_SYSTEM_NAME Windows)
 set (CMAKE_SYSTEM_PROCESSOR x86_64)
