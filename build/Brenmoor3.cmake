@@ -1,6 +1,10 @@
 # The plug-in's build description: identity, codes, category and format.
 # Included by the root CMakeLists.txt; the CMake binary directory is out/.
 
+# The VST3 client of Debian's JUCE 7.0.5 is compiled from mended copies of its
+# files, made at configure time: each mend, and why, is in this file.
+include (${CMAKE_CURRENT_LIST_DIR}/FrameworkMends.cmake)
+
 juce_add_plugin (Brenmoor3
     PRODUCT_NAME                "Brenmoor3"
     VERSION                     1.0
@@ -55,12 +59,11 @@ target_include_directories (Brenmoor3
     PUBLIC
         ${CMAKE_CURRENT_LIST_DIR}/../source)
 
+# The JUCE settings it shares with the picture program (build/TargetSettings.cmake).
+brenmoor3_juce_target_settings (Brenmoor3)
+
 target_compile_definitions (Brenmoor3
     PUBLIC
-        # No web view, no networking: the plug-in needs neither, and leaving
-        # them out keeps WebKit and libcurl out of the module.
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
         # Brenmoor3 replaces no earlier VST2 plug-in, so the VST3 class IDs are
         # not derived from a VST2 ID (and no VST2 headers are needed).
         JUCE_VST3_CAN_REPLACE_VST2=0
@@ -73,16 +76,7 @@ target_link_libraries (Brenmoor3
     PRIVATE
         Brenmoor3Pictures
         juce::juce_audio_processors
-        juce::juce_gui_extra
-    PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
-
-# GCC 12 reports JUCE's own listener iterators as dangling pointers; they are
-# not, and the noise would hide real warnings in the plug-in's code.
-if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options (Brenmoor3 PUBLIC -Wno-dangling-pointer)
-endif()
+        juce::juce_gui_extra)
 
 #==============================================================================
 # JUCE 7.0.5's VST3 client registers two classes and returns one shared factory;
@@ -94,10 +88,49 @@ target_sources (Brenmoor3_VST3
     PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginFactory.cpp)
 
-set_source_files_properties (${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+# The target compiles the mended copy of JUCE's VST3 client (see FrameworkMends.cmake).
+brenmoor3_mend_vst3_client (Brenmoor3_VST3)
+
+set_source_files_properties (${BRENMOOR3_MENDED_JUCE_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
     TARGET_DIRECTORY Brenmoor3_VST3
     PROPERTIES COMPILE_DEFINITIONS GetPluginFactory=GetJucePluginFactory)
 
-set (BRENMOOR3_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module-exports.map)
-target_link_options (Brenmoor3_VST3 PRIVATE "LINKER:--version-script=${BRENMOOR3_EXPORTS_MAP}")
-set_property (TARGET Brenmoor3_VST3 APPEND PROPERTY LINK_DEPENDS ${BRENMOOR3_EXPORTS_MAP})
+if (NOT WIN32)
+    set (BRENMOOR3_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module-exports.map)
+    target_link_options (Brenmoor3_VST3 PRIVATE "LINKER:--version-script=${BRENMOOR3_EXPORTS_MAP}")
+    set_property (TARGET Brenmoor3_VST3 APPEND PROPERTY LINK_DEPENDS ${BRENMOOR3_EXPORTS_MAP})
+else()
+    # Windows: cross-built with mingw-w64 (build/mingw-w64-x86_64.cmake).
+
+    # Debian's JUCE is repacked without its bundled libpng and libjpeg and uses the
+    # system's; for Windows they are static mingw builds (scripts/build-windows).
+    find_package (PNG REQUIRED)
+    find_package (JPEG REQUIRED)
+    target_link_libraries (Brenmoor3 PRIVATE PNG::PNG JPEG::JPEG)
+
+    # Hosts look for a plug-in's DLL dependencies beside their own executable, so
+    # the module carries libgcc, libstdc++ and winpthread in itself and imports
+    # system DLLs only.
+    target_link_options (Brenmoor3_VST3 PRIVATE -static)
+
+    # The export table: the module's name and the three entry points. (mingw's
+    # linker ignores the Linux version script.)
+    target_sources (Brenmoor3_VST3 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/module-exports.def)
+
+    # Version information and manifest. JUCE 7.0.5 writes a resource script for
+    # applications only, so the build writes the plug-in's from its identity above.
+    get_target_property (BRENMOOR3_PRODUCT_NAME Brenmoor3 JUCE_PRODUCT_NAME)
+    get_target_property (BRENMOOR3_COMPANY_NAME Brenmoor3 JUCE_COMPANY_NAME)
+    get_target_property (BRENMOOR3_VERSION Brenmoor3 JUCE_VERSION)
+
+    string (REPLACE "." ";" BRENMOOR3_FILE_VERSION "${BRENMOOR3_VERSION}")
+    list (APPEND BRENMOOR3_FILE_VERSION 0 0 0)
+    list (SUBLIST BRENMOOR3_FILE_VERSION 0 4 BRENMOOR3_FILE_VERSION)
+    list (JOIN BRENMOOR3_FILE_VERSION ", " BRENMOOR3_FILE_VERSION)
+
+    set (BRENMOOR3_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/module.manifest)
+    set (BRENMOOR3_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/Brenmoor3_resources/module-resources.rc)
+    configure_file (${CMAKE_CURRENT_LIST_DIR}/module-resources.rc.in ${BRENMOOR3_RESOURCES} @ONLY)
+    set_source_files_properties (${BRENMOOR3_RESOURCES} PROPERTIES OBJECT_DEPENDS ${BRENMOOR3_MANIFEST})
+    target_sources (Brenmoor3_VST3 PRIVATE ${BRENMOOR3_RESOURCES})
+endif()

@@ -39,6 +39,17 @@ inline Bytes makeBlock (const std::string& text, std::optional<uint32_t> lengthF
     return block;
 }
 
+/** This many attributes of different names for one start tag, each after a space. */
+inline std::string manyAttributes (int count)
+{
+    std::string result;
+
+    for (int i = 0; i < count; ++i)
+        result += " a" + std::to_string (i) + "=\"" + std::to_string (i % 10) + "\"";
+
+    return result;
+}
+
 inline std::string repeat (const std::string& text, int times)
 {
     std::string result;

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/Background.h"
+#include "editor/EditorLayout.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ PluginEditor::PluginEditor (PluginProcessor& processorToEdit)
       backgroundImage (loadBackgroundImage())
 {
     // The size comes first: resized() places the children before they are shown.
-    setSize (800, 600);
+    setSize (EditorLayout::editorWidth, EditorLayout::editorHeight);
 
     addAndMakeVisible (factorKnob);
     addAndMakeVisible (thresholdSlider);
@@ -63,11 +64,11 @@ void PluginEditor::paint (juce::Graphics& g)
 void PluginEditor::resized()
 {
     // Fixed places that match the background picture's printed scales.
-    factorKnob.setBounds (150, 278, 200, 200);
-    thresholdSlider.setBounds (582, 83, 105, 425);
-    levelMeter.setBounds (471, 100, 100, 300);
-    factorLabel.setBounds (163, 118, 235, 32);
-    thresholdLabel.setBounds (163, 148, 235, 28);
+    factorKnob.setBounds (EditorLayout::knobBounds);
+    thresholdSlider.setBounds (EditorLayout::sliderBounds);
+    levelMeter.setBounds (EditorLayout::meterBounds);
+    factorLabel.setBounds (EditorLayout::factorLabelBounds);
+    thresholdLabel.setBounds (EditorLayout::thresholdLabelBounds);
 }
 
 //==============================================================================

@@ -1,14 +1,8 @@
 #include "editor/VintageKnob.h"
 
-#include <BinaryData.h>
+#include "editor/EditorLayout.h"
 
-namespace
-{
-    // The knob sweeps 270 degrees, clockwise from lower left to lower right.
-    constexpr float startAngle = 3.9269907f;  // 5π/4
-    constexpr float endAngle   = 8.6393795f;  // 11π/4
-    constexpr float sweep      = 4.712389f;   // 3π/2
-}
+#include <BinaryData.h>
 
 //==============================================================================
 VintageKnob::VintageKnob()
@@ -17,7 +11,7 @@ VintageKnob::VintageKnob()
 
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    setRotaryParameters (startAngle, endAngle, true);
+    setRotaryParameters (EditorLayout::knobStartAngle, EditorLayout::knobEndAngle, true);
 }
 
 VintageKnob::~VintageKnob() = default;
@@ -28,15 +22,14 @@ void VintageKnob::paint (juce::Graphics& g)
     if (image.isNull())
         return;
 
-    // Keeps the face's rim clear of the component's edge.
-    constexpr float margin = 2.0f;
+    constexpr auto margin = EditorLayout::knobMargin;
 
     const auto proportion = (float) valueToProportionOfLength (getValue());
 
     const auto areaWidth  = juce::jmax ((float) getWidth()  - 2.0f * margin, 0.0f);
     const auto areaHeight = juce::jmax ((float) getHeight() - 2.0f * margin, 0.0f);
 
-    const auto angle = proportion * sweep + startAngle;
+    const auto angle = proportion * EditorLayout::knobSweep + EditorLayout::knobStartAngle;
 
     const auto imageWidth  = (float) image.getWidth();
     const auto imageHeight = (float) image.getHeight();

@@ -1,5 +1,7 @@
 #include "editor/VintageMeter.h"
 
+#include "editor/EditorLayout.h"
+
 #include <BinaryData.h>
 
 #include <cmath>
@@ -36,10 +38,8 @@ void VintageMeter::paint (juce::Graphics& g)
 {
     // The needle covers this share of the remaining distance on each paint.
     constexpr float smoothing = 0.04f;
-    // The needle is always drawn at this size, whatever the meter's size.
-    constexpr float needleSize = 100.0f;
-    // At level 0 the needle's top edge sits this far above the meter.
-    constexpr float needleTopAtZero = -38.0f;
+    constexpr auto needleSize = EditorLayout::needleSize;
+    constexpr auto needleTopAtZero = -EditorLayout::needleReadingRow;
 
     displayedLevel = displayedLevel + (targetLevel - displayedLevel) * smoothing;
 

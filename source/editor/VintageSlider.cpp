@@ -1,5 +1,7 @@
 #include "editor/VintageSlider.h"
 
+#include "editor/EditorLayout.h"
+
 #include <BinaryData.h>
 
 //==============================================================================
@@ -19,20 +21,17 @@ void VintageSlider::paint (juce::Graphics& g)
     if (image.isNull())
         return;
 
-    // The thumb is always drawn 105 x 105, whatever the picture's own size.
-    constexpr float thumbSize = 105.0f;
-    constexpr float halfThumb = 52.5f;
-    constexpr float margin = 8.0f;
-    constexpr float highestCentre = halfThumb + margin;
+    constexpr auto thumbSize = EditorLayout::thumbSize;
+    constexpr auto halfThumb = EditorLayout::halfThumb;
 
     const auto width  = (float) getWidth();
     const auto height = (float) getHeight();
 
-    const auto lowestCentre = (height - halfThumb) - margin;
+    const auto lowestCentre = EditorLayout::lowestThumbCentre (height);
     const auto x = width * 0.5f - halfThumb;
 
     const auto proportion = (float) valueToProportionOfLength (getValue());
-    const auto centreY = lowestCentre - proportion * (lowestCentre - highestCentre);
+    const auto centreY = lowestCentre - proportion * (lowestCentre - EditorLayout::highestThumbCentre);
 
     g.setOpacity (1.0f);
     g.drawImage (image, { x, centreY - halfThumb, thumbSize, thumbSize },

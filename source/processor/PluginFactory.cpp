@@ -1,7 +1,3 @@
-// The framework's Linux message thread is declared in a header that needs the
-// GUI module's X11 declarations, so they are asked for before any JUCE header.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-
 #include "processor/PluginFactory.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
@@ -9,7 +5,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
 
 #include <array>
 #include <initializer_list>
@@ -147,19 +142,22 @@ namespace
                 // whose call may come on any thread and before any instance exists.
                 const juce::ScopedJuceInitialiser_GUI libraryInitialiser;
 
-               #if JUCE_LINUX || JUCE_BSD
-                const juce::SharedResourcePointer<juce::MessageThread> messageThread;
-
-                // The parameter tree runs a timer on the message thread; holding that
-                // thread until the processor is gone keeps the timer from firing into
-                // an object that another thread is deleting.
-                const juce::MessageManagerLock messageThreadLock;
-               #endif
-
                 // The list is the processor's to give, so one is built for the question
                 // and deleted again. A JUCE 7.0.5 processor cannot name older classes
                 // (its VST3ClientExtensions carry no such list), so its list is empty.
-                const auto processor = juce::createPluginFilterOfType (juce::AudioProcessor::wrapperType_VST3);
+                //
+                // It is built and deleted on the message thread, where its parameter
+                // tree's timer fires: JUCE's timer lets go of its lock while it calls a
+                // timer, so another thread could delete the processor under a running
+                // callback unless it waited for the message thread, and a host whose UI
+                // thread (the message thread once a view has the host's run loop) waits
+                // for the asking thread would wait for ever. The answer does not wait for
+                // the build; with no thread serving JUCE's messages before the framework
+                // shuts down, the build goes with the message.
+                juce::MessageManager::callAsync ([]
+                {
+                    const auto processor = juce::createPluginFilterOfType (juce::AudioProcessor::wrapperType_VST3);
+                });
             }
 
             char emptyList[] = { '[', ']' };

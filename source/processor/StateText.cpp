@@ -77,11 +77,25 @@ namespace
         followed here: a document type declaration (the reader expands its entities
         recursively without end), text after a processing instruction inside an element (the
         reader goes round for ever), an attribute given twice or holding binary data (see
-        below), entity references other than the five predefined ones and numeric
+        below), more attributes on one element or more elements in the text than the caps
+        below allow, entity references other than the five predefined ones and numeric
         character references, names that are not ASCII, unquoted attribute values, and
-        anything else out of place before the root or inside a tag. */
+        anything else out of place before the root or inside a tag.
+
+        Every step moves forward through the text, and the search for a repeated attribute
+        looks at no more than the cap's number of names, so the time taken grows in
+        proportion to the text's length. */
     int findElementNesting (std::string_view text)
     {
+        // The framework looks up each attribute among the element's others, and appends
+        // each element to its parent's list by walking the list, when it reads a block and
+        // when it writes the tree again: both grow with the square of the count, and a
+        // damaged block of a megabyte would hold up the host for seconds. The plug-in's own
+        // block has 3 elements of at most 2 attributes; these caps leave ample room for
+        // content that another version might add.
+        constexpr size_t maxAttributesPerElement = 256;
+        constexpr int maxElementsPerBlock = 4096;
+
         const auto isSpace = [] (char c)  { return c == ' ' || (c >= '\t' && c <= '\r'); };
         const auto isDigit = [] (char c)  { return c >= '0' && c <= '9'; };
         const auto isHex = [=] (char c)   { return isDigit (c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
@@ -139,8 +153,9 @@ namespace
             return true;
         };
 
-        int depth = 0, deepest = 0;
+        int depth = 0, deepest = 0, numElements = 0;
         std::vector<std::string_view> attributeNames;   // of the start tag being read
+        attributeNames.reserve (maxAttributesPerElement);
 
         // Inside an element the reader skips white space, comments and processing
         // instructions alike, but when text follows it goes back to the start of that gap
@@ -194,6 +209,9 @@ namespace
             }
             else if (isNameChar (at (1)))
             {
+                if (++numElements > maxElementsPerBlock)
+                    return -1;
+
                 deepest = std::max (deepest, ++depth);
                 ++i;
                 skipName();
@@ -221,6 +239,7 @@ namespace
                     // tree two values under it, of which the framework reads the first and
                     // writes the last.
                     if (name.substr (0, 7) == "base64:"
+                         || attributeNames.size() == maxAttributesPerElement
                          || std::find (attributeNames.begin(), attributeNames.end(), name) != attributeNames.end())
                         return -1;
 

@@ -40,6 +40,19 @@ namespace
                 juce::Thread::sleep (1);
     }
 
+    /** Runs the message loop until the text line shows the text, for at most a
+        second: a refresh takes 33 ms, but a loaded machine may serve the
+        message loop late. */
+    juce::String waitForLineText (PluginEditor& editor, Child which, const juce::String& text)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 1000;
+
+        while (lineText (editor, which) != text && juce::Time::getMillisecondCounter() < end)
+            runMessageLoop (5);
+
+        return lineText (editor, which);
+    }
+
     /** Averages a square of pixels, to compare areas of a textured picture. */
     juce::Colour averageOf (const juce::Image& image, juce::Rectangle<int> area)
     {
@@ -132,14 +145,13 @@ TEST (Editor, TextLinesShowTheFactorAndTheThreshold)
         PluginEditor editor (processor);
         EXPECT_EQ (lineText (editor, row.line), row.text);
 
-        // ...and a change from the host shows within one refresh.
+        // ...and a change from the host shows with the next refreshes.
+        const juce::String changed = row.line == factorLine ? "factor = 0.500" : "threshold = -24.00 dB";
         setPlain (processor, row.id, row.line == factorLine ? 0.5f : -24.0f);
-        runMessageLoop (50);
-        EXPECT_EQ (lineText (editor, row.line), row.line == factorLine ? "factor = 0.500" : "threshold = -24.00 dB");
+        EXPECT_EQ (waitForLineText (editor, row.line, changed), changed);
 
         setPlain (processor, row.id, row.value);
-        runMessageLoop (50);
-        EXPECT_EQ (lineText (editor, row.line), row.text);
+        EXPECT_EQ (waitForLineText (editor, row.line, row.text), row.text);
     }
 }
 
@@ -156,10 +168,9 @@ TEST (Editor, ChangesFromAnotherThreadReachTheTextLines)
     });
 
     automation.join();
-    runMessageLoop (100);
 
-    EXPECT_EQ (lineText (editor, factorLine), "factor = 0.250");
-    EXPECT_EQ (lineText (editor, thresholdLine), "threshold = -30.00 dB");
+    EXPECT_EQ (waitForLineText (editor, factorLine, "factor = 0.250"), "factor = 0.250");
+    EXPECT_EQ (waitForLineText (editor, thresholdLine, "threshold = -30.00 dB"), "threshold = -30.00 dB");
 }
 
 TEST (Editor, MeterTargetsTheProcessorsValueOnTheDecibelScale)
@@ -216,7 +227,7 @@ TEST (Editor, MeterFollowsOnEveryRefresh)
     setPlain (processor, "bigKnob", 0.5f);
     setPlain (processor, "sideSlider", -6.0f);
     processStereoBlock (processor, { 0.01f });
-    runMessageLoop (50);
+    runMessageLoop (300);   // a few ticks, on a loaded machine too
 
     // The new target reaches the meter with the next tick; the needle then
     // glides on the meter's own repaints.
@@ -224,6 +235,35 @@ TEST (Editor, MeterFollowsOnEveryRefresh)
         render (editorMeter);
 
     EXPECT_FALSE (samePixels (render (editorMeter), atRest));
+}
+
+// The needle glides only while the meter is repainted, so every refresh asks
+// for a repaint, also when the processor's value has not changed: about 30 a
+// second, from the 33 ms refresh. The bounds leave room for a loaded machine
+// that misses a few ticks, and still fail a meter that is asked once or a
+// refresh several times too fast.
+TEST (Editor, MeterIsAskedToRepaintOnEveryRefreshWhileItsValueStands)
+{
+    PluginProcessor processor;
+    setPlain (processor, "bigKnob", 0.5f);
+    setPlain (processor, "sideSlider", -6.0f);
+    processStereoBlock (processor, { 0.75f });
+    const float value = processor.getMeterValue();
+    ASSERT_GT (value, 0.0f);
+
+    PluginEditor editor (processor);
+    auto& editorMeter = child (editor, meter);
+
+    auto* counter = new RepaintCounter();   // the meter owns it from here
+    editorMeter.setCachedComponentImage (counter);
+    runMessageLoop (1000);
+    const auto repaints = counter->wholeRepaints;
+    EXPECT_EQ (counter->partRepaints, 0);
+    editorMeter.setCachedComponentImage (nullptr);
+
+    EXPECT_EQ (processor.getMeterValue(), value);
+    EXPECT_GE (repaints, 20);
+    EXPECT_LE (repaints, 45);
 }
 
 //==============================================================================

@@ -1,9 +1,16 @@
 #include "editor/EditorViewFixture.h"
+#include "processor/IPluginCompatibility.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <thread>
+
+#if _WIN32
+ #include <windows.h>
+#endif
 
 using namespace testhost;
 
@@ -96,14 +103,19 @@ namespace
 }
 
 //==============================================================================
-TEST (EditorView, OffersAFixedSizeX11View)
+TEST (EditorView, OffersAFixedSizeViewForThePlatformsWindowsOnly)
 {
     PluginInstance instance (loadedModule().factory());
     auto view = owned (instance.controller().createView (Vst::ViewType::kEditor));
     ASSERT_NE (view, nullptr);
 
+   #if _WIN32
+    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeHWND), kResultTrue);
+    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultFalse);
+   #else
     EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeHWND), kResultFalse);
+   #endif
     EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeNSView), kResultFalse);
 
     ViewRect size {};
@@ -129,7 +141,9 @@ TEST (EditorView, DrawsThePanelWidgetsAndTextLines)
 
     ASSERT_EQ (shot.width, editorWidth);
     ASSERT_EQ (shot.height, editorHeight);
+   #if ! _WIN32
     EXPECT_EQ (getNumXErrors(), 0);
+   #endif
 
     // The host window is black; the background covers all of it.
     int black = 0;
@@ -256,16 +270,61 @@ TEST (EditorView, OpensAndClosesManyTimes)
         {
             EditorWindow editor (instance.controller());
             editor.pump (std::chrono::milliseconds (i % 5 == 0 ? 100 : 10));
+           #if _WIN32
+            // The view is a child window of the host's.
+            EXPECT_NE (FindWindowExW (static_cast<HWND> (editor.window().getNativeHandle()), nullptr, nullptr, nullptr), nullptr);
+           #else
             EXPECT_GT (hostRunLoop().getNumEventHandlers(), 0u);
+           #endif
         }
 
+       #if ! _WIN32
         // Nothing of the closed view stays registered with the host's loop.
         EXPECT_EQ (hostRunLoop().getNumEventHandlers(), 0u);
         EXPECT_EQ (hostRunLoop().getNumTimers(), 0u);
+       #endif
     }
 
     // The instance keeps working with no view open.
     AudioBlock block (2, 2, 64);
     EXPECT_EQ (instance.prepare (48000.0, 64), kResultOk);
     EXPECT_EQ (instance.process (block), kResultOk);
+}
+
+TEST (EditorView, ACompatibilityQueryOnAWorkerDoesNotWaitForTheViewsThread)
+{
+    // Once a view has the host's run loop, this thread is the framework's message thread.
+    // A host asks for the compatibility list on a worker thread and waits for it here,
+    // serving nothing meanwhile.
+    PluginInstance instance (loadedModule().factory());
+    EditorWindow editor (instance.controller());
+    editor.pump (std::chrono::milliseconds (50));
+
+    TUID cid {};
+    ASSERT_TRUE (findClass (loadedModule().factory(), "Plugin Compatibility Class", cid));
+    auto compatibility = createInstance<IPluginCompatibility> (loadedModule().factory(), cid);
+    ASSERT_NE (compatibility, nullptr);
+
+    MemoryStream stream;
+    std::promise<tresult> answer;
+    auto result = answer.get_future();
+    std::thread asker ([&] { answer.set_value (compatibility->getCompatibilityJSON (&stream)); });
+
+    const auto answeredWhileWaiting = result.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+
+    // A query that waits for this thread goes on once the loop is served, so the test ends.
+    while (result.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
+        editor.pump (std::chrono::milliseconds (10));
+
+    asker.join();
+    EXPECT_TRUE (answeredWhileWaiting);
+    EXPECT_EQ (result.get(), kResultOk);
+    EXPECT_EQ (toBytes (stream), (std::vector<uint8_t> { '[', ']' }));
+
+    // The loop, served again, builds and deletes the query's processor; the view and the
+    // instance work on.
+    editor.pump (std::chrono::milliseconds (100));
+    AudioBlock block (2, 2, 64);
+    ASSERT_EQ (instance.prepare (48000.0, 64), kResultOk);
+    EXPECT_EQ (instance.process (block), kResultTrue);
 }

@@ -1,12 +1,11 @@
 // Arbitrary bytes handed to the built module's IComponent::setState, once as they are and
 // once followed by a well-formed framework trailer. After each the parameters lie in their
-// ranges, the trailer's bypass setting holds, and the state the component then gives
+// ranges, the bypass is what the trailer gives, and the state the component then gives
 // brings back the same values in another instance.
 //
-// The framework's own reading of its trailer is left out: a state whose last bytes are
-// "JUCEPrivateData" goes to it unchecked, and it reads outside the state when the length
-// before those bytes is too large, and allocates or loops without bound on a damaged
-// private tree. That code belongs to JUCE's VST3 client, not to the plug-in.
+// Bytes that end in "JUCEPrivateData" bring a trailer of their own, forged or damaged: the
+// framework's client takes it off only when its length fits in the state, and turns the
+// bypass on only for the private state that it writes itself with the bypass on.
 
 #include "module/ModuleFixture.h"
 #include "StateBlocks.h"
@@ -72,6 +71,13 @@ namespace
                 && std::equal (privateDataName.begin(), privateDataName.end(), bytes.end() - 15);
     }
 
+    /** The private state inside a trailer as the component writes it: between the 8 zero
+        bytes and the length field. */
+    Bytes privateStateOf (const Bytes& trailer)
+    {
+        return { trailer.begin() + 8, trailer.end() - 23 };
+    }
+
     struct Fuzzing
     {
         Module module { builtModulePath() };
@@ -80,6 +86,28 @@ namespace
     };
 
     Fuzzing* fuzzing = nullptr;
+
+    /** The bypass, normalised, after bare bytes: a trailer of their own whose private state
+        fits before its length field, with the zero in front of it, sets it when it has a
+        private state at all; anything else leaves it as it was. */
+    Vst::ParamValue bypassAfter (const Fuzzing& f, const Bytes& bytes, Vst::ParamValue before)
+    {
+        constexpr size_t trailerOverhead = 8 + 8 + 15;
+
+        if (! endsWithPrivateDataName (bytes) || bytes.size() < trailerOverhead)
+            return before;
+
+        uint64_t length = 0;
+
+        for (size_t i = 0; i < 8; ++i)
+            length |= (uint64_t) bytes[bytes.size() - 23 + i] << (8 * i);
+
+        if (length == 0 || length > bytes.size() - trailerOverhead)
+            return before;
+
+        const Bytes privateState (bytes.end() - 23 - (std::ptrdiff_t) length, bytes.end() - 23);
+        return privateState == privateStateOf (f.trailers[1]) ? 1.0 : 0.0;
+    }
 
     void check (Fuzzing& f, const char* after)
     {
@@ -131,13 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& f = *fuzzing;
     const Bytes bytes (data, data + size);
 
-    if (! endsWithPrivateDataName (bytes))
-    {
-        const auto bypassBefore = valuesOf (f.instance).normalised[2];
-        f.instance.loadState (bytes);
-        require (valuesOf (f.instance).normalised[2] == bypassBefore, "bare bytes that changed the bypass");
-        check (f, "after the bare bytes");
-    }
+    const auto bypassBefore = valuesOf (f.instance).normalised[2];
+    f.instance.loadState (bytes);
+    require (valuesOf (f.instance).normalised[2] == bypassAfter (f, bytes, bypassBefore), "bare bytes that set the bypass wrongly");
+    check (f, "after the bare bytes");
 
     const auto bypass = valuesOf (f.instance).normalised[2] < 0.5;
     f.instance.loadState (bytes + f.trailers[bypass ? 1 : 0]);

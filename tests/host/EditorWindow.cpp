@@ -1,9 +1,16 @@
 #include "host/EditorWindow.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace testhost
 {
+
+#if _WIN32
+ static const auto hostPlatformType = kPlatformTypeHWND;
+#else
+ static const auto hostPlatformType = kPlatformTypeX11EmbedWindowID;
+#endif
 
 EditorWindow::EditorWindow (Vst::IEditController& controller)
     : plugFrame (owned (new PlugFrame()))
@@ -19,8 +26,8 @@ EditorWindow::EditorWindow (Vst::IEditController& controller)
 
     plugView->setFrame (plugFrame);
 
-    if (plugView->attached (hostWindow->getNativeHandle(), kPlatformTypeX11EmbedWindowID) != kResultOk)
-        throw std::runtime_error ("the editor view does not attach to an X11 window");
+    if (plugView->attached (hostWindow->getNativeHandle(), hostPlatformType) != kResultOk)
+        throw std::runtime_error (std::string ("the editor view does not attach to a host window of type ") + hostPlatformType);
 }
 
 EditorWindow::~EditorWindow()

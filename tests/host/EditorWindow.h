@@ -1,7 +1,11 @@
 #pragma once
 
+#include "host/HostWindow.h"
 #include "host/Vst3Host.h"
-#include "host/X11Display.h"
+
+#if ! _WIN32
+ #include "host/X11Display.h"
+#endif
 
 #include <memory>
 
@@ -23,7 +27,7 @@ public:
     HostWindow& window() const      { return *hostWindow; }
 
     /** Serves the plug-in's event handlers on this thread, as a host's UI loop does. */
-    void pump (std::chrono::milliseconds duration) const  { hostRunLoop().pump (duration); }
+    void pump (std::chrono::milliseconds duration) const  { pumpHostEvents (duration); }
 
     /** Pumps, then captures the window as it appears on screen. */
     Snapshot settleAndCapture (std::chrono::milliseconds duration = std::chrono::milliseconds (300)) const;

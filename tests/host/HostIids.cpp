@@ -11,10 +11,12 @@ DEF_CLASS_IID (IPlugFrame)
 DEF_CLASS_IID (IPlugViewContentScaleSupport)
 DEF_CLASS_IID (IPluginCompatibility)
 
+#if ! _WIN32
 namespace Linux
 {
 DEF_CLASS_IID (IRunLoop)
 DEF_CLASS_IID (IEventHandler)
 DEF_CLASS_IID (ITimerHandler)
 }
+#endif
 }

@@ -3,10 +3,15 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <stdexcept>
-#include <sys/select.h>
 #include <thread>
+
+#if _WIN32
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+ #include <sys/select.h>
+#endif
 
 namespace testhost
 {
@@ -138,6 +143,30 @@ Vst::IParamValueQueue* ParameterChanges::addParameterData (const Vst::ParamID& i
 }
 
 //==============================================================================
+#if _WIN32
+void pumpHostEvents (std::chrono::milliseconds duration)
+{
+    // A Windows host's UI thread: its messages, the plug-in windows' included.
+    const auto end = std::chrono::steady_clock::now() + duration;
+
+    do
+    {
+        for (MSG message; PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE);)
+        {
+            TranslateMessage (&message);
+            DispatchMessageW (&message);
+        }
+
+        MsgWaitForMultipleObjects (0, nullptr, FALSE, 2, QS_ALLINPUT);
+    }
+    while (std::chrono::steady_clock::now() < end);
+}
+#else
+void pumpHostEvents (std::chrono::milliseconds duration)
+{
+    hostRunLoop().pump (duration);
+}
+
 RunLoop::~RunLoop()
 {
     for (auto& entry : eventHandlers)
@@ -159,11 +188,6 @@ tresult PlugFrame::queryInterface (const TUID iid, void** obj)
         return hostRunLoop().queryInterface (iid, obj);
 
     return HostObject::queryInterface (iid, obj);
-}
-
-tresult PlugFrame::resizeView (IPlugView* view, ViewRect* newSize)
-{
-    return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
 }
 
 tresult RunLoop::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
@@ -262,29 +286,105 @@ void RunLoop::pump (std::chrono::milliseconds duration)
     }
     while (Clock::now() < end);
 }
+#endif
+
+tresult PlugFrame::resizeView (IPlugView* view, ViewRect* newSize)
+{
+    return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
+}
 
 //==============================================================================
 namespace
 {
-    template <typename Function>
-    Function findEntryPoint (void* handle, const char* name)
+   #if _WIN32
+    // Windows calls are given the path with its own separators; the build names
+    // the module with forward slashes.
+    std::wstring toWindowsPath (const std::string& path)
     {
-        return reinterpret_cast<Function> (dlsym (handle, name));
+        std::wstring result (path.begin(), path.end());
+        std::replace (result.begin(), result.end(), L'/', L'\\');
+        return result;
     }
+
+    void* openLibrary (const std::string& path, std::string& error)
+    {
+        auto* handle = LoadLibraryW (toWindowsPath (path).c_str());
+
+        if (handle == nullptr)
+            error = "error " + std::to_string (GetLastError());
+
+        return reinterpret_cast<void*> (handle);
+    }
+
+    void* lookUp (void* handle, const char* name)
+    {
+        return reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (handle), name));
+    }
+
+    void closeLibrary (void* handle)
+    {
+        FreeLibrary (static_cast<HMODULE> (handle));
+    }
+
+    // Windows hosts call InitDll after loading the module and ExitDll before
+    // unloading it; Linux hosts ModuleEntry, with the library handle, and ModuleExit.
+    bool enterModule (void* handle)
+    {
+        auto initDll = reinterpret_cast<bool (*)()> (lookUp (handle, "InitDll"));
+        return initDll != nullptr && initDll();
+    }
+
+    void exitModule (void* handle)
+    {
+        if (auto exitDll = reinterpret_cast<bool (*)()> (lookUp (handle, "ExitDll")))
+            exitDll();
+    }
+   #else
+    void* openLibrary (const std::string& path, std::string& error)
+    {
+        auto* handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+        if (handle == nullptr)
+            error = dlerror();
+
+        return handle;
+    }
+
+    void* lookUp (void* handle, const char* name)
+    {
+        return dlsym (handle, name);
+    }
+
+    void closeLibrary (void* handle)
+    {
+        dlclose (handle);
+    }
+
+    bool enterModule (void* handle)
+    {
+        auto moduleEntry = reinterpret_cast<bool (*) (void*)> (lookUp (handle, "ModuleEntry"));
+        return moduleEntry != nullptr && moduleEntry (handle);
+    }
+
+    void exitModule (void* handle)
+    {
+        if (auto moduleExit = reinterpret_cast<bool (*)()> (lookUp (handle, "ModuleExit")))
+            moduleExit();
+    }
+   #endif
 }
 
 Module::Module (const std::string& pathToUse)
     : path (pathToUse)
 {
-    handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    handle = openLibrary (path, error);
 
     if (handle == nullptr)
-        throw std::runtime_error ("cannot load " + path + ": " + dlerror());
+        throw std::runtime_error ("cannot load " + path + ": " + error);
 
-    auto moduleEntry = findEntryPoint<bool (*) (void*)> (handle, "ModuleEntry");
-
-    if (moduleEntry == nullptr || ! moduleEntry (handle))
-        throw std::runtime_error ("ModuleEntry failed for " + path);
+    if (! enterModule (handle))
+        throw std::runtime_error ("the module's entry function failed for " + path);
 
     mainFactory = getFactory();
 
@@ -295,11 +395,8 @@ Module::Module (const std::string& pathToUse)
 Module::~Module()
 {
     mainFactory = nullptr;
-
-    if (auto moduleExit = findEntryPoint<bool (*)()> (handle, "ModuleExit"))
-        moduleExit();
-
-    dlclose (handle);
+    exitModule (handle);
+    closeLibrary (handle);
 }
 
 void Module::holdFactory (bool shouldHold)
@@ -309,13 +406,13 @@ void Module::holdFactory (bool shouldHold)
 
 IPtr<IPluginFactory> Module::getFactory() const
 {
-    auto getPluginFactory = findEntryPoint<IPluginFactory* (PLUGIN_API*)()> (handle, "GetPluginFactory");
+    auto getPluginFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*)()> (lookUp (handle, "GetPluginFactory"));
     return getPluginFactory != nullptr ? owned (getPluginFactory()) : nullptr;
 }
 
 void* Module::findSymbol (const char* name) const
 {
-    return dlsym (handle, name);
+    return lookUp (handle, name);
 }
 
 const std::string& builtModulePath()
@@ -335,21 +432,53 @@ AudioBlock::AudioBlock (int numInputChannels, int numOutputChannels, int numSamp
 //==============================================================================
 namespace
 {
-    bool findClass (IPluginFactory& factory, const char* category, TUID cid)
+    Vst::ProcessData processDataFor (Vst::AudioBusBuffers* input, Vst::AudioBusBuffers* output,
+                                     int32 numSamples, Vst::IParameterChanges* changes)
     {
-        for (int32 i = 0; i < factory.countClasses(); ++i)
-        {
-            PClassInfo info {};
-
-            if (factory.getClassInfo (i, &info) == kResultOk && std::string (info.category) == category)
-            {
-                std::copy (std::begin (info.cid), std::end (info.cid), cid);
-                return true;
-            }
-        }
-
-        return false;
+        Vst::ProcessData data {};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = numSamples;
+        data.numInputs = input != nullptr ? 1 : 0;
+        data.numOutputs = output != nullptr ? 1 : 0;
+        data.inputs = input;
+        data.outputs = output;
+        data.inputParameterChanges = changes;
+        return data;
     }
+}
+
+ProcessCall::ProcessCall (AudioBlock& block, Vst::IParameterChanges* changes)
+{
+    for (auto& channel : block.inputs)
+        inputPointers.push_back (channel.data());
+
+    for (auto& channel : block.outputs)
+        outputPointers.push_back (channel.data());
+
+    input.numChannels = (int32) inputPointers.size();
+    input.channelBuffers32 = inputPointers.data();
+    output.numChannels = (int32) outputPointers.size();
+    output.channelBuffers32 = outputPointers.data();
+
+    data = processDataFor (&input, &output, block.numSamples, changes);
+}
+
+//==============================================================================
+bool findClass (IPluginFactory& factory, const char* category, TUID cid)
+{
+    for (int32 i = 0; i < factory.countClasses(); ++i)
+    {
+        PClassInfo info {};
+
+        if (factory.getClassInfo (i, &info) == kResultOk && std::string (info.category) == category)
+        {
+            std::copy (std::begin (info.cid), std::end (info.cid), cid);
+            return true;
+        }
+    }
+
+    return false;
 }
 
 PluginInstance::PluginInstance (IPluginFactory& factory, FUnknown* hostContextToUse)
@@ -455,23 +584,8 @@ tresult PluginInstance::setArrangements (Vst::SpeakerArrangement input, Vst::Spe
 
 tresult PluginInstance::process (AudioBlock& block, Vst::IParameterChanges* changes)
 {
-    std::vector<float*> inputPointers, outputPointers;
-
-    for (auto& channel : block.inputs)
-        inputPointers.push_back (channel.data());
-
-    for (auto& channel : block.outputs)
-        outputPointers.push_back (channel.data());
-
-    Vst::AudioBusBuffers input {};
-    input.numChannels = (int32) inputPointers.size();
-    input.channelBuffers32 = inputPointers.data();
-
-    Vst::AudioBusBuffers output {};
-    output.numChannels = (int32) outputPointers.size();
-    output.channelBuffers32 = outputPointers.data();
-
-    return process (&input, &output, block.numSamples, changes);
+    ProcessCall call (block, changes);
+    return processorPtr->process (call.data);
 }
 
 tresult PluginInstance::processNoSamples (EmptyCall shape, Vst::IParameterChanges* changes)
@@ -507,16 +621,7 @@ tresult PluginInstance::processNoSamples (EmptyCall shape, Vst::IParameterChange
 tresult PluginInstance::process (Vst::AudioBusBuffers* input, Vst::AudioBusBuffers* output,
                                  int32 numSamples, Vst::IParameterChanges* changes)
 {
-    Vst::ProcessData data {};
-    data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = numSamples;
-    data.numInputs = input != nullptr ? 1 : 0;
-    data.numOutputs = output != nullptr ? 1 : 0;
-    data.inputs = input;
-    data.outputs = output;
-    data.inputParameterChanges = changes;
-
+    auto data = processDataFor (input, output, numSamples, changes);
     return processorPtr->process (data);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A small VST3 host for the tests: it loads the built module the way a Linux
-// DAW does and drives it only through the VST3 interfaces.
+// A small VST3 host for the tests: it loads the built module the way a DAW does
+// (dlopen and ModuleEntry on Linux, LoadLibraryW and InitDll on Windows) and
+// drives it only through the VST3 interfaces.
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
@@ -109,6 +110,10 @@ IPtr<Interface> createInstance (IPluginFactory& factory, const TUID cid)
     return owned (static_cast<Interface*> (obj));
 }
 
+/** The ID of the factory's first class of the category, as a host finds it; false when
+    there is none. */
+bool findClass (IPluginFactory& factory, const char* category, TUID cid);
+
 /** Another reference to the object as the interface; null if it has none. */
 template <typename Interface>
 IPtr<Interface> queryInterface (FUnknown* object)
@@ -188,6 +193,11 @@ private:
 };
 
 //==============================================================================
+/** Serves the host's UI events on the calling thread for about this long, as a
+    host's UI loop does: the Linux run loop's, or the thread's Windows messages. */
+void pumpHostEvents (std::chrono::milliseconds duration);
+
+#if ! _WIN32
 /** The host's Linux run loop, through which plug-in views get their
     file-descriptor callbacks and timers; pump() serves them on the calling
     thread, as a host's UI loop does. Like a real host's, it lives as long as
@@ -230,19 +240,23 @@ private:
 
 /** The host process's run loop. */
 RunLoop& hostRunLoop();
+#endif
 
-/** A host window's side of an editor view: resize requests, and the host's
-    run loop for a view that asks for it. */
+/** A host window's side of an editor view: resize requests, and on Linux the
+    host's run loop for a view that asks for it. */
 class PlugFrame  : public HostObject<IPlugFrame>
 {
 public:
+   #if ! _WIN32
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
+   #endif
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override;
 };
 
 //==============================================================================
-/** The loaded module: dlopen, ModuleEntry with the library handle, and
-    GetPluginFactory; ModuleExit and dlclose when it goes. */
+/** The loaded module: dlopen and ModuleEntry with the library handle (on
+    Windows LoadLibraryW and InitDll), and GetPluginFactory; ModuleExit and
+    dlclose (ExitDll and FreeLibrary) when it goes. */
 class Module
 {
 public:
@@ -261,6 +275,9 @@ public:
 
     void* findSymbol (const char* name) const;
 
+    /** The library handle (on Windows the HMODULE). */
+    void* nativeHandle() const  { return handle; }
+
 private:
     std::string path;
     void* handle = nullptr;
@@ -278,6 +295,18 @@ struct AudioBlock
 
     std::vector<std::vector<float>> inputs, outputs;
     int numSamples;
+};
+
+/** One process call over a block, set up in full before it is made: the bus buffers
+    point at the block's channels, and data is what the host hands the plug-in. */
+struct ProcessCall
+{
+    explicit ProcessCall (AudioBlock& block, Vst::IParameterChanges* changes = nullptr);
+    ProcessCall (const ProcessCall&) = delete;   // data points into it
+
+    std::vector<float*> inputPointers, outputPointers;
+    Vst::AudioBusBuffers input {}, output {};
+    Vst::ProcessData data {};
 };
 
 /** One plug-in instance as a host sets it up: the audio component and the

@@ -3,8 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <zlib.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
@@ -114,13 +114,26 @@ void XvfbServer::start (int number)
 
     close (fds[1]);
 
-    // Xvfb writes its display number to the descriptor once it accepts
-    // connections; it exits without a word when the number is taken.
-    char written[32] {};
-    const auto length = serverPid > 0 ? read (fds[0], written, sizeof (written) - 1) : -1;
+    // Xvfb writes its display number and then a newline to the descriptor once
+    // it accepts connections; it exits without a word when the number is taken.
+    // The newline comes in a write of its own, and the server gives up when it
+    // cannot write it, so the pipe stays open until the newline has arrived.
+    std::string written;
+
+    while (serverPid > 0 && written.find ('\n') == std::string::npos)
+    {
+        char chunk[32];
+        const auto length = read (fds[0], chunk, sizeof (chunk));
+
+        if (length > 0)
+            written.append (chunk, (size_t) length);
+        else if (length == 0 || errno != EINTR)
+            break;
+    }
+
     close (fds[0]);
 
-    if (length <= 0)
+    if (written.find ('\n') == std::string::npos)
     {
         if (serverPid > 0)
             waitpid (serverPid, nullptr, 0);
@@ -139,67 +152,6 @@ XvfbServer::~XvfbServer()
         kill (serverPid, SIGTERM);
         waitpid (serverPid, nullptr, 0);
     }
-}
-
-//==============================================================================
-bool Snapshot::writePng (const std::string& path) const
-{
-    // A plain 8-bit RGB PNG: signature, IHDR, one zlib-compressed IDAT, IEND.
-    auto bigEndian = [] (std::vector<unsigned char>& out, uint32_t value)
-    {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back ((unsigned char) (value >> shift));
-    };
-
-    std::vector<unsigned char> file { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-
-    auto chunk = [&] (const char* type, const std::vector<unsigned char>& data)
-    {
-        bigEndian (file, (uint32_t) data.size());
-        std::vector<unsigned char> body (type, type + 4);
-        body.insert (body.end(), data.begin(), data.end());
-        file.insert (file.end(), body.begin(), body.end());
-        bigEndian (file, (uint32_t) crc32 (0, body.data(), (uInt) body.size()));
-    };
-
-    std::vector<unsigned char> header;
-    bigEndian (header, (uint32_t) width);
-    bigEndian (header, (uint32_t) height);
-    header.insert (header.end(), { 8, 2, 0, 0, 0 });
-
-    std::vector<unsigned char> rows;
-    rows.reserve ((size_t) (height * (width * 3 + 1)));
-
-    for (int y = 0; y < height; ++y)
-    {
-        rows.push_back (0);
-
-        for (int x = 0; x < width; ++x)
-        {
-            const auto pixel = at (x, y);
-            rows.insert (rows.end(), { (unsigned char) (pixel >> 16), (unsigned char) (pixel >> 8), (unsigned char) pixel });
-        }
-    }
-
-    auto compressedSize = compressBound ((uLong) rows.size());
-    std::vector<unsigned char> compressed (compressedSize);
-
-    if (compress2 (compressed.data(), &compressedSize, rows.data(), (uLong) rows.size(), 9) != Z_OK)
-        return false;
-
-    compressed.resize (compressedSize);
-
-    chunk ("IHDR", header);
-    chunk ("IDAT", compressed);
-    chunk ("IEND", {});
-
-    auto* out = std::fopen (path.c_str(), "wb");
-
-    if (out == nullptr)
-        return false;
-
-    const auto written = std::fwrite (file.data(), 1, file.size(), out);
-    return std::fclose (out) == 0 && written == file.size();
 }
 
 //==============================================================================

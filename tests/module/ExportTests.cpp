@@ -7,6 +7,12 @@
 
 namespace
 {
+   #if _WIN32
+    // Windows hosts call InitDll and ExitDll around the module's life.
+    const std::set<std::string> entryPoints { "GetPluginFactory", "InitDll", "ExitDll" };
+   #else
+    const std::set<std::string> entryPoints { "GetPluginFactory", "ModuleEntry", "ModuleExit" };
+
     /** Defined symbols of the module's dynamic symbol table, as nm lists them. */
     std::set<std::string> exportedSymbols (const std::string& path)
     {
@@ -28,19 +34,21 @@ namespace
 
         return names;
     }
+   #endif
 }
 
+#if ! _WIN32
 TEST (Module, ExportsTheThreeEntryPointsAndNothingElse)
 {
     // No C++ symbol either (the weak ones of the templates the module uses
     // included), and not the framework's own factory entry point, which the
     // module's factory wraps under another name.
-    EXPECT_EQ (exportedSymbols (testhost::builtModulePath()),
-               (std::set<std::string> { "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
+    EXPECT_EQ (exportedSymbols (testhost::builtModulePath()), entryPoints);
 }
+#endif
 
 TEST (Module, EntryPointsResolve)
 {
-    for (auto* name : { "GetPluginFactory", "ModuleEntry", "ModuleExit" })
-        EXPECT_NE (loadedModule().findSymbol (name), nullptr) << name;
+    for (const auto& name : entryPoints)
+        EXPECT_NE (loadedModule().findSymbol (name.c_str()), nullptr) << name;
 }

@@ -20,16 +20,30 @@ namespace
 
     using ClassId = std::array<uint8_t, 16>;
 
-    // On Linux the SDK stores each of the four 32-bit words of a class ID most
-    // significant byte first (the COM byte order is for Windows only).
+    // The SDK stores words 3 and 4 of a class ID most significant byte first. On
+    // Linux words 1 and 2 are stored so too; on Windows in the COM byte order:
+    // word 1 least significant byte first, word 2 as its upper and then its lower
+    // 16 bits, each least significant byte first.
     ClassId classIdFromWords (uint32_t w1, uint32_t w2)
     {
+        const auto mostSignificantFirst = [] (uint32_t word) -> std::array<uint8_t, 4>
+        {
+            return { (uint8_t) (word >> 24), (uint8_t) (word >> 16), (uint8_t) (word >> 8), (uint8_t) word };
+        };
+
+        const uint32_t code = 0x426d3033;   // 'Bm03'
+       #if _WIN32
+        const std::array<uint8_t, 4> first { (uint8_t) w1, (uint8_t) (w1 >> 8), (uint8_t) (w1 >> 16), (uint8_t) (w1 >> 24) };
+        const std::array<uint8_t, 4> second { (uint8_t) (w2 >> 16), (uint8_t) (w2 >> 24), (uint8_t) w2, (uint8_t) (w2 >> 8) };
+       #else
+        const auto first = mostSignificantFirst (w1), second = mostSignificantFirst (w2);
+       #endif
+        const std::array<uint8_t, 4> words[] = { first, second, mostSignificantFirst (code), mostSignificantFirst (code) };
+
         ClassId id {};
-        const uint32_t words[] = { w1, w2, 0x426d3033 /* 'Bm03' */, 0x426d3033 };
 
         for (size_t i = 0; i < 4; ++i)
-            for (size_t b = 0; b < 4; ++b)
-                id[i * 4 + b] = (uint8_t) (words[i] >> (24 - 8 * b));
+            std::copy (words[i].begin(), words[i].end(), id.begin() + (std::ptrdiff_t) (i * 4));
 
         return id;
     }
@@ -251,12 +265,19 @@ TEST (Factory, ComponentNamesTheControllerClass)
 
 TEST (Factory, ClassIdsReadByteForByte)
 {
-    // Each word most significant byte first, then the manufacturer and plug-in
-    // codes as their characters.
+    // Then the manufacturer and plug-in codes as their characters.
     const ClassId expected[] = {
+       #if _WIN32
+        // The COM byte order of the first two words.
+        { 0x01, 0xEF, 0xCD, 0xAB, 0x82, 0x91, 0xEB, 0xFA, 'B', 'm', '0', '3', 'B', 'm', '0', '3' },
+        { 0x01, 0xEF, 0xCD, 0xAB, 0x34, 0x12, 0xCD, 0xAB, 'B', 'm', '0', '3', 'B', 'm', '0', '3' },
+        { 0x01, 0xEF, 0xCD, 0xAB, 0xDE, 0xC0, 0x0D, 0xF0, 'B', 'm', '0', '3', 'B', 'm', '0', '3' },
+       #else
+        // Each word most significant byte first.
         { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB, 'B', 'm', '0', '3', 'B', 'm', '0', '3' },
         { 0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD, 'B', 'm', '0', '3', 'B', 'm', '0', '3' },
         { 0xAB, 0xCD, 0xEF, 0x01, 0xC0, 0xDE, 0xF0, 0x0D, 'B', 'm', '0', '3', 'B', 'm', '0', '3' },
+       #endif
     };
 
     auto factory3 = factoryAs<IPluginFactory3>();

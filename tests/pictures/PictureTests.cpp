@@ -3,8 +3,12 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace
 {
@@ -38,6 +42,12 @@ namespace
     juce::Image load (const Picture& picture)
     {
         return juce::ImageCache::getFromMemory (picture.data, picture.size);
+    }
+
+    float brightnessAt (const juce::Image& image, int x, int y)
+    {
+        const auto c = image.getPixelAt (x, y);
+        return ((float) c.getRed() + (float) c.getGreen() + (float) c.getBlue()) / 3.0f;
     }
 }
 
@@ -179,6 +189,144 @@ TEST (Pictures, NeedleInkIsCentredOnItsReadingRow)
 
     ASSERT_GT (weight, 0.0);
     EXPECT_NEAR (weightedRows / weight, 190.0, 1.0);
+}
+
+// The scales' numerals are centred on their ticks by their ink, the outline of
+// their glyphs, not by the font's box (which would put them a pixel or two
+// high). The ink is found in the picture itself: its top and bottom edges to a
+// fraction of a pixel from how much of each row it covers.
+TEST (Pictures, ScaleNumeralsAreCentredOnTheirTicks)
+{
+    struct Numeral
+    {
+        const char* text;
+        juce::Rectangle<int> area;   // around the numeral, in editor pixels, clear of other printing
+        float tickY;                 // the tick's row in the editor
+        bool lightInk;               // cream on the enamel, or dark on the meter's card
+    };
+
+    // The slider's scale prints its numerals right of the ticks, the meter's
+    // left of them; the picture is drawn at twice the editor's size.
+    const Numeral numerals[] = {
+        { "slider 0",   { 686, 133, 34, 21 }, 143.5f, true },
+        { "slider -6",  { 686, 171, 34, 21 }, 181.5f, true },
+        { "slider -24", { 686, 285, 34, 21 }, 295.5f, true },
+        { "slider -36", { 686, 361, 34, 21 }, 371.5f, true },
+        { "meter 6",    { 475, 165, 16, 20 }, 175.0f, false },
+        { "meter 12",   { 475, 240, 16, 20 }, 250.0f, false },
+        { "meter 18",   { 475, 315, 16, 20 }, 325.0f, false },
+    };
+
+    const auto background = load (pictures[0]);
+    ASSERT_TRUE (background.isValid());
+
+    for (const auto& numeral : numerals)
+    {
+        SCOPED_TRACE (numeral.text);
+        const auto area = numeral.area * 2;
+
+        // The paper or enamel from the area's top and bottom rows, the ink from
+        // its most strongly printed pixel.
+        float paper = 0.0f, ink = numeral.lightInk ? 0.0f : 255.0f;
+
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            paper += brightnessAt (background, x, area.getY()) + brightnessAt (background, x, area.getBottom() - 1);
+
+        paper /= (float) (2 * area.getWidth());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ink = numeral.lightInk ? juce::jmax (ink, brightnessAt (background, x, y)) : juce::jmin (ink, brightnessAt (background, x, y));
+
+        ASSERT_GT (std::abs (ink - paper), 100.0f);
+
+        // How much of each row the ink covers where it covers the row most.
+        std::vector<float> rows;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            float covered = 0.0f;
+
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                covered = juce::jmax (covered, juce::jlimit (0.0f, 1.0f, (brightnessAt (background, x, y) - paper) / (ink - paper)));
+
+            rows.push_back (covered < 0.08f ? 0.0f : covered);   // below that it is the enamel's grain
+        }
+
+        // Each edge lies where the fully inked rows begin, less the share of the
+        // rows beyond them that the ink covers in part.
+        const auto firstFull = std::find_if (rows.begin(), rows.end(), [] (float c) { return c > 0.92f; });
+        const auto lastFull = std::find_if (rows.rbegin(), rows.rend(), [] (float c) { return c > 0.92f; });
+        ASSERT_NE (firstFull, rows.end());
+        ASSERT_TRUE (rows.front() == 0.0f && rows.back() == 0.0f) << "the area cuts the ink " << ::testing::PrintToString (rows);
+
+        const auto top = (float) (firstFull - rows.begin()) - std::accumulate (rows.begin(), firstFull, 0.0f);
+        const auto bottom = (float) (rows.rend() - lastFull) + std::accumulate (rows.rbegin(), lastFull, 0.0f);
+        const auto inkCentre = (float) area.getY() + (top + bottom) * 0.5f;
+
+        EXPECT_NEAR (inkCentre / 2.0f, numeral.tickY, 0.5f) << "ink from " << (float) area.getY() + top << " to " << (float) area.getY() + bottom;
+    }
+}
+
+// The needle travels the meter card's whole height, so whatever is printed in
+// its columns would be hidden at some reading. It spans only the card's middle:
+// right of the numerals (left of x 491, as above), its tip on the scale's line,
+// and nothing at all is printed in the columns it covers beyond the scale.
+TEST (Pictures, NeedleNeverCoversTheMetersPrinting)
+{
+    const auto needle = load (pictures[3]);
+    const auto background = load (pictures[0]);
+    ASSERT_TRUE (needle.isValid() && background.isValid());
+
+    // The needle's visible columns, where the meter draws it: a fifth of its
+    // size, from the meter's left edge at x 471.
+    int first = needle.getWidth(), last = -1;
+
+    for (int x = 0; x < needle.getWidth(); ++x)
+    {
+        for (int y = 0; y < needle.getHeight(); ++y)
+        {
+            if (needle.getPixelAt (x, y).getAlpha() > 8)
+            {
+                first = juce::jmin (first, x);
+                last = x;
+            }
+        }
+    }
+
+    ASSERT_GE (last, first);
+    const auto left = 471.0f + (float) first / 5.0f, right = 471.0f + (float) (last + 1) / 5.0f;
+    EXPECT_GT (left, 491.0f);
+    EXPECT_LT (left, 506.0f) << "the tip stops short of the scale's line";
+
+    // Beyond the scale (its line at 506, the red zone up to 509.5) the card is
+    // bare in the needle's columns, over the rows the meter shows.
+    constexpr int scaleEnd = 511;
+    ASSERT_LT ((float) scaleEnd, right);
+
+    int printed = 0;
+
+    for (int y = 2 * 100; y < 2 * 400; ++y)
+    {
+        float card = 0.0f;
+
+        for (int x = 2 * scaleEnd; x < (int) std::ceil (2.0f * right); ++x)
+            card = juce::jmax (card, brightnessAt (background, x, y));
+
+        for (int x = 2 * scaleEnd; x < (int) std::ceil (2.0f * right); ++x)
+            printed += brightnessAt (background, x, y) < card - 40.0f ? 1 : 0;
+    }
+
+    EXPECT_EQ (printed, 0);
+
+    // The legend, "LEVEL CHANGE dB" reading upwards, stands right of the needle.
+    int legend = 0;
+
+    for (int y = 2 * 200; y < 2 * 340; ++y)
+        for (int x = (int) std::ceil (2.0f * right); x < 2 * 568; ++x)
+            legend += brightnessAt (background, x, y) < 150.0f ? 1 : 0;
+
+    EXPECT_GT (legend, 300);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "processor/ProcessorHelpers.h"
+#include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,17 @@
 #include <vector>
 
 //==============================================================================
-// This test binary replaces the global allocation functions and the mutex
-// lock functions with ones that pass the call on and count it when made on a
-// thread that is being watched, so that a test can show that the audio code
-// makes none of these calls.
+// This test binary counts the calls of the allocation functions (AllocationCounter.cpp)
+// and replaces the mutex lock functions with ones that pass the call on and count it,
+// both when made on a thread that is being watched, so that a test can show that the
+// audio code makes none of these calls.
 namespace
 {
-    thread_local bool watching = false;
-    std::atomic<int> allocationCalls { 0 };
+    using allocationcounter::Watch;
+
     std::atomic<int> lockCalls { 0 };
 
-    void countAllocation()  { if (watching) ++allocationCalls; }
-    void countLock()        { if (watching) ++lockCalls; }
-
-    /** Watches this thread for as long as it lives. */
-    struct Watch
-    {
-        Watch()   { watching = true; }
-        ~Watch()  { watching = false; }
-    };
+    void countLock()  { if (allocationcounter::isWatching()) ++lockCalls; }
 
     template <typename Function>
     Function nextDefinition (const char* name)
@@ -44,16 +37,6 @@ namespace
 
 extern "C"
 {
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void __libc_free (void*);
-
-    void* malloc (size_t size) noexcept                { countAllocation(); return __libc_malloc (size); }
-    void* calloc (size_t count, size_t size) noexcept  { countAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* block, size_t size) noexcept  { countAllocation(); return __libc_realloc (block, size); }
-    void free (void* block) noexcept                   { countAllocation(); __libc_free (block); }
-
     int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     {
         static const auto next = nextDefinition<int (*) (pthread_mutex_t*)> ("pthread_mutex_lock");
@@ -69,22 +52,6 @@ extern "C"
     }
 }
 
-void* operator new (size_t size)
-{
-    countAllocation();
-
-    if (auto* block = __libc_malloc (size == 0 ? 1 : size))
-        return block;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size)                { return operator new (size); }
-void operator delete (void* block) noexcept       { countAllocation(); __libc_free (block); }
-void operator delete[] (void* block) noexcept     { operator delete (block); }
-void operator delete (void* block, size_t) noexcept    { operator delete (block); }
-void operator delete[] (void* block, size_t) noexcept  { operator delete (block); }
-
 //==============================================================================
 namespace
 {
@@ -95,7 +62,7 @@ namespace
 TEST (RealtimeSafety, CountersSeeAllocationsAndLocksOnAWatchedThread)
 {
     std::mutex mutex;
-    const auto allocationsBefore = allocationCalls.load();
+    const auto allocationsBefore = allocationcounter::count();
     const auto locksBefore = lockCalls.load();
 
     std::thread ([&]
@@ -113,15 +80,15 @@ TEST (RealtimeSafety, CountersSeeAllocationsAndLocksOnAWatchedThread)
         const std::lock_guard<std::mutex> guard (mutex);
     }).join();
 
-    EXPECT_GE (allocationCalls.load() - allocationsBefore, 4);
+    EXPECT_GE (allocationcounter::count() - allocationsBefore, 4);
     EXPECT_GE (lockCalls.load() - locksBefore, 1);
 
     // Calls on a thread that is not watched are not counted.
-    const auto allocationsUnwatched = allocationCalls.load();
+    const auto allocationsUnwatched = allocationcounter::count();
     auto* unwatched = new int (2);
     use (unwatched);
     delete unwatched;
-    EXPECT_EQ (allocationCalls.load(), allocationsUnwatched);
+    EXPECT_EQ (allocationcounter::count(), allocationsUnwatched);
 }
 
 TEST (RealtimeSafety, BlockProcessingAllocatesNothingAndTakesNoLock)
@@ -191,7 +158,7 @@ TEST (RealtimeSafety, BlockProcessingAllocatesNothingAndTakesNoLock)
 
                         blocks[index].makeCopyOf (sources[index], true);
 
-                        const auto allocationsBefore = allocationCalls.load();
+                        const auto allocationsBefore = allocationcounter::count();
                         const auto locksBefore = lockCalls.load();
 
                         {
@@ -199,7 +166,7 @@ TEST (RealtimeSafety, BlockProcessingAllocatesNothingAndTakesNoLock)
                             processor.processBlock (blocks[index], midi);
                         }
 
-                        allocations += allocationCalls.load() - allocationsBefore;
+                        allocations += allocationcounter::count() - allocationsBefore;
                         locks += lockCalls.load() - locksBefore;
                         ++blocksProcessed;
                     }

@@ -160,6 +160,10 @@ TEST (StateRestore, BlocksThatAreIgnoredChangeNothing)
         { "attribute given twice",        readFixture ("state/attribute-given-twice.bin") },
         { "binary attribute of any size", readFixture ("state/binary-attribute-of-any-size.bin") },
         { "name beyond ASCII",            makeBlock ("<PARAMETERS><PARAM id=\"bigKnob\" value=\"0.5\" \xc3\xa9t\xc3\xa9=\"1\"/></PARAMETERS>") },
+
+        // The framework reads and writes these in time that grows with the square of the count.
+        { "257 attributes on an element", makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-12.0") + "<x" + manyAttributes (257) + "/></PARAMETERS>") },
+        { "4097 elements",                makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-12.0") + repeat ("<x/>", 4094) + "</PARAMETERS>") },
     };
 
     ProcessorAwayFromDefaults fixture;
@@ -222,6 +226,8 @@ TEST (StateRestore, WhatATakenBlockDoesToTheParameters)
                                                         + paramElements ("0.5", "-12.0") + "<?keep me?></PARAMETERS> trailing"), 0.5f, -12.0f },
         { "nested as deep as taken",         makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-12.0")
                                                         + repeat ("<x>", 255) + repeat ("</x>", 255) + "</PARAMETERS>"), 0.5f, -12.0f },
+        { "as many attributes as taken",     makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-12.0") + "<x" + manyAttributes (256) + "/></PARAMETERS>"), 0.5f, -12.0f },
+        { "as many elements as taken",       makeBlock ("<PARAMETERS>" + paramElements ("0.5", "-12.0") + repeat ("<x/>", 4093) + "</PARAMETERS>"), 0.5f, -12.0f },
     };
 
     for (const auto& row : rows)

@@ -40,18 +40,6 @@ namespace
         return makePicture (500, 500, [] (int x, int y) { return needleColour (y / 5, x / 5); });
     }
 
-    // Counts the repaints that the framework is asked for: the component hands
-    // each one to its cached image before anything else.
-    struct RepaintCounter  : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                          { ++wholeRepaints; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++partRepaints; return false; }
-        void releaseResources() override {}
-
-        int wholeRepaints = 0, partRepaints = 0;
-    };
-
     // How much of the pixel column starting at x a needle spanning left to
     // left + 100 covers.
     double coverage (int x, double left)

@@ -116,6 +116,20 @@ inline ::testing::AssertionResult coversExactly (const juce::Image& canvas, juce
 }
 
 //==============================================================================
+// Counts the repaints that the framework is asked for: the component hands
+// each one to its cached image before anything else (and, told so, goes no
+// further, so nothing is painted).
+struct RepaintCounter  : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override                          { ++wholeRepaints; return false; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++partRepaints; return false; }
+    void releaseResources() override {}
+
+    int wholeRepaints = 0, partRepaints = 0;
+};
+
+//==============================================================================
 // Presses the left button on the component at one point, drags to another and
 // lets go there, as the framework's mouse handling would deliver it.
 inline void dragMouse (juce::Component& component, juce::Point<float> from, juce::Point<float> to)
