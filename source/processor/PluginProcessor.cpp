@@ -423,8 +423,8 @@ namespace
             // Only a ratio this close to the limit can be ruled out by the
             // sample's own levels, which lie within the chunk's extremes.
             if (! (ratio > limitWithoutLevels)
-                 && ! (ratio > ratioLimitFor (levelBoundDb (juce::jmax (pair.output, floorGain))
-                                                + levelBoundDb (juce::jmax (pair.input, floorGain)))))
+                && ! (ratio > ratioLimitFor (levelBoundDb (juce::jmax (pair.output, floorGain))
+                                             + levelBoundDb (juce::jmax (pair.input, floorGain)))))
                 return false;
 
             recent[1] = recent[0];

@@ -845,7 +845,7 @@ TEST (BlockProcessing, OutlierAmongRepeatsIsMeasuredWhereTheRatioDoesNotShowIt)
                     const auto hidden = repeatedChange - ratioChangeOf (outlier);
 
                     if (reference::process (outlier, setting).changeDb > repeatedChange
-                          && ratioChangeOf (outlier) <= ratioChangeOf (repeated))
+                        && ratioChangeOf (outlier) <= ratioChangeOf (repeated))
                         pairs.push_back ({ repeated, outlier, hidden });
                 }
             }
