@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -536,10 +537,17 @@ namespace
         and loud ones, levels from -160 to +140 dB, samples around the
         threshold and around the level floor, clusters of nearly equal samples
         whose changes differ in the last digits of log10f, fades whose largest
-        change keeps growing, and every special value mixed in. */
+        change keeps growing; then signals whose magnitude stays the same or
+        nearly so from sample to sample (sine, square, DC, clipped sine,
+        square with a ripple, rising ramp, silence), two alternating
+        magnitudes, magnitudes one unit in the last place apart, and long
+        runs of one value around a single outlier; every special value mixed
+        in. */
     struct BlockMaker
     {
-        enum Kind { music, loud, wide, nearThreshold, nearFloor, cluster, fade, numKinds };
+        enum Kind { music, loud, wide, nearThreshold, nearFloor, cluster, fade,
+                    sine, square, dc, clippedSine, ripple, ramp, silence, alternating, ulpSteps, runWithOutlier,
+                    numKinds };
 
         float magnitude (int kind, float threshold)
         {
@@ -567,28 +575,51 @@ namespace
             }
         }
 
+        /** A magnitude a few units in the last place from this one. */
+        float neighbour (float magnitude)  { return fromBits (bitsOf (magnitude) + pick (0, 6) - 3); }
+
         Channels make (int numChannels, int numSamples, float threshold)
         {
             const int kind = (int) pick (0, numKinds - 1);
             const int baseKind = (int) pick (0, nearFloor);
             const float specialChance = std::array<float, 4> { 0.0f, 0.002f, 0.05f, 0.5f }[pick (0, 3)];
             const float base = magnitude (baseKind, threshold);
+            const float other = pick (0, 1) ? neighbour (base) : magnitude ((int) pick (0, nearFloor), threshold);
+            const float rippleSize = std::array<float, 4> { 1e-7f, 1e-5f, 1e-4f, 1e-3f }[pick (0, 3)];
+            const int period = (int) pick (2, 200), phase = (int) pick (0, 199);
+            const bool negativeBlock = pick (0, 1) == 1;
+            const int outlierAt = pick (0, 1) ? numSamples - 1 : (int) pick (0, (uint32_t) juce::jmax (0, numSamples - 1));
             Channels channels ((size_t) numChannels, std::vector<float> ((size_t) numSamples));
 
             for (auto& channel : channels)
             {
                 for (int i = 0; i < numSamples; ++i)
                 {
+                    const auto cycle = juce::MathConstants<double>::twoPi * (i + phase) / period;
+                    const auto squareWave = ((i + phase) / juce::jmax (1, period / 2)) % 2 == 0 ? base : -base;
+                    bool keepsSign = true;
                     float sample;
 
-                    if (kind == cluster)
-                        sample = fromBits (bitsOf (base) + pick (0, 12) - 6);
-                    else if (kind == fade)
-                        sample = base * std::pow (10.0f, -5.0f * (float) i / (float) numSamples);
-                    else
-                        sample = magnitude (kind, threshold);
+                    switch (kind)
+                    {
+                        case cluster:         sample = fromBits (bitsOf (base) + pick (0, 12) - 6); keepsSign = false; break;
+                        case fade:            sample = base * std::pow (10.0f, -5.0f * (float) i / (float) numSamples); keepsSign = false; break;
+                        case sine:            sample = (float) (base * std::sin (cycle)); break;
+                        case square:          sample = squareWave; break;
+                        case dc:              sample = base; break;
+                        case clippedSine:     sample = (float) juce::jlimit (-(double) base, (double) base, std::sin (cycle)); break;
+                        case ripple:          sample = squareWave * (1.0f + rippleSize * uniform (-1.0f, 1.0f)); break;
+                        case ramp:            sample = base * (float) (i + 1) / (float) numSamples; break;
+                        case silence:         sample = 0.0f; break;
+                        case alternating:     sample = i % 2 == 0 ? base : other; keepsSign = false; break;
+                        case ulpSteps:        sample = fromBits (bitsOf (base) + (uint32_t) i); break;
+                        case runWithOutlier:  sample = i == outlierAt ? other : base; break;
+                        default:              sample = magnitude (kind, threshold); keepsSign = false; break;
+                    }
 
-                    sample = pick (0, 1) ? -sample : sample;
+                    if (keepsSign ? negativeBlock : pick (0, 1) == 1)
+                        sample = -sample;
+
                     channel[(size_t) i] = uniform (0.0f, 1.0f) < specialChance ? special() : sample;
                 }
             }
@@ -619,14 +650,14 @@ TEST (BlockProcessing, RandomBlocksComeOutBitForBitAsTheStraightforwardStepsGive
     ASSERT_TRUE (mono.setBusesLayout (monoLayout));
 
     BlockMaker maker;
-    constexpr int numBlocks = 4000;
+    constexpr int numBlocks = 8000, blocksPerNamedSetting = 300;
 
     for (int block = 0; block < numBlocks; ++block)
     {
         auto& processor = block % 3 == 2 ? mono : stereo;
 
-        if (block < (int) std::size (named) * 100)
-            setSettings (processor, named[block / 100].thresholdDb, named[block / 100].factor);
+        if (block < (int) std::size (named) * blocksPerNamedSetting)
+            setSettings (processor, named[block / blocksPerNamedSetting].thresholdDb, named[block / blocksPerNamedSetting].factor);
         else
             setSettings (processor, -0.01f * (float) maker.pick (0, 4800), 0.001f * (float) maker.pick (0, 1000));
 
@@ -653,20 +684,31 @@ TEST (BlockProcessing, RandomBlocksComeOutBitForBitAsTheStraightforwardStepsGive
 
 // The meter measures with log10f only where the ratio of a sample's gains
 // leaves room for a larger change, and that room assumes that the platform's
-// log10f is within 4 x 2^-21 of log10 for every gain from 1e-6 to 2^20, and
-// that every gain up to 0.0000099999 reads as exactly -100 dB.
+// log10f is within 2^-22 x |log10 g| of log10 g for every gain g from 1e-6 to
+// 2^20 (exact at 1), and that every gain up to 0.0000099999 reads as exactly
+// -100 dB. The relative error peaks for gains near 1; every float from 0.25
+// to 4 is checked, elsewhere one in 31.
 TEST (BlockProcessing, Log10fIsAsCloseAsTheMeterAssumes)
 {
-    constexpr double allowedError = 4.0 * 0x1p-21;
-    double largestError = 0.0;
+    constexpr double allowedRelativeError = 0x1p-22;
+    double largestRelativeError = 0.0;
+    float worstGain = 0.0f;
 
-    for (auto bits = bitsOf (0.000001f); bits <= bitsOf (1048576.0f); bits += 97)
+    for (auto bits = bitsOf (0.000001f); bits <= bitsOf (1048576.0f); bits += bits >= bitsOf (0.25f) && bits < bitsOf (4.0f) ? 1u : 31u)
     {
         const auto gain = fromBits (bits);
-        largestError = std::max (largestError, std::abs ((double) std::log10 (gain) - std::log10 ((double) gain)));
+        const auto exact = std::log10 ((double) gain);
+        const auto error = std::abs ((double) std::log10 (gain) - exact);
+
+        if (error > largestRelativeError * std::abs (exact))
+        {
+            largestRelativeError = exact == 0.0 ? infinity : error / std::abs (exact);
+            worstGain = gain;
+        }
     }
 
-    EXPECT_LE (largestError, allowedError);
+    EXPECT_LE (largestRelativeError, allowedRelativeError) << "at " << worstGain << ": "
+                                                           << largestRelativeError / 0x1p-23 << " x 2^-23";
 
     for (auto bits = bitsOf (0.000001f); bits <= bitsOf (0.0000099999f); bits += 7)
         ASSERT_EQ (juce::Decibels::gainToDecibels (fromBits (bits)), -100.0f) << fromBits (bits);
@@ -743,5 +785,96 @@ TEST (BlockProcessing, ChangesThatLog10fOrdersAgainstExactArithmeticAreBothMeasu
         }
 
         EXPECT_GT (pairsFound, 0);
+    }
+}
+
+// A single sample whose change is the block's largest although its gains have
+// no larger ratio than those of a value repeated all around it: a shortcut
+// that measured one sample per ratio, trusted the ratio's order, lost a sample
+// after a long run of equal ones, or allowed less than log10f's error, would
+// keep the smaller change. Such pairs are found among neighbouring floats, at
+// levels from near the floor to above full scale, at the default setting
+// (where every change is a few units in the last place of log10f) and two
+// others; the pairs whose ratios hide the larger change the most are tested.
+TEST (BlockProcessing, OutlierAmongRepeatsIsMeasuredWhereTheRatioDoesNotShowIt)
+{
+    struct Row { float thresholdDb, factor, low, high; };
+
+    // The defaults leave every magnitude from 0.5 up unchanged, so they have
+    // no changes there to tell apart.
+    const Row rows[] = { { 0.0f,   1.0f, 0.00001f, 0.00003f }, { 0.0f,   1.0f, 0.0001f, 0.001f },
+                         { 0.0f,   1.0f, 0.1f,     0.25f },    { 0.0f,   1.0f, 0.3f,    0.5f },
+                         { -6.02f, 0.8f, 0.3f,     0.5f },     { -6.02f, 0.8f, 0.6f,    1.0f },
+                         { -6.02f, 0.8f, 2.0f,     1000.0f },  { -48.0f, 0.9f, 0.0001f, 0.001f },
+                         { -48.0f, 0.9f, 0.00001f, 0.00003f }, { -48.0f, 0.9f, 2.0f,    1000.0f } };
+    std::mt19937 random (4711);
+
+    for (const auto row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << row.thresholdDb << " dB, factor " << row.factor
+                                         << ", magnitudes from " << row.low << " to " << row.high);
+        PluginProcessor processor;
+        setSettings (processor, row.thresholdDb, row.factor);
+        const auto setting = reference::settingFor (processor.parameterRefs.getSideSlider(),
+                                                    processor.parameterRefs.getBigKnob());
+
+        // The change that the ratio of the two gains tells, each gain held a
+        // hair below the level floor.
+        const auto ratioChangeOf = [&] (float input)
+        {
+            const auto held = [] (float gain)  { return std::max (gain, 0.0000099999f); };
+            const auto output = held (std::abs (reference::process (input, setting).expanded) + 0.000001f);
+            const auto in = held (input + 0.000001f);
+            return 20.0 * std::log10 ((double) (std::max (output, in) / std::min (output, in)));
+        };
+
+        struct Pair { float repeated, outlier; double hidden; };
+        std::vector<Pair> pairs;
+        std::uniform_real_distribution<float> magnitude (row.low, row.high);
+
+        for (int attempt = 0; attempt < 500; ++attempt)
+        {
+            const auto base = bitsOf (magnitude (random));
+
+            for (uint32_t r = 0; r < 8; ++r)
+            {
+                for (uint32_t o = 0; o < 8; ++o)
+                {
+                    const auto repeated = fromBits (base + r), outlier = fromBits (base + o);
+                    const auto repeatedChange = reference::process (repeated, setting).changeDb;
+                    const auto hidden = repeatedChange - ratioChangeOf (outlier);
+
+                    if (reference::process (outlier, setting).changeDb > repeatedChange
+                        && ratioChangeOf (outlier) <= ratioChangeOf (repeated))
+                        pairs.push_back ({ repeated, outlier, hidden });
+                }
+            }
+        }
+
+        ASSERT_FALSE (pairs.empty());
+        std::sort (pairs.begin(), pairs.end(), [] (const Pair& a, const Pair& b)  { return a.hidden > b.hidden; });
+        pairs.resize (std::min<size_t> (pairs.size(), 4));
+
+        for (const auto [repeated, outlier, hidden] : pairs)
+        {
+            // A sample at the threshold never changes, but widens the range
+            // of levels that the outlier's neighbourhood holds.
+            std::vector<float> run (512, repeated), runThenOutlier (512, repeated), longRun (4096, -repeated);
+            runThenOutlier[510] = setting.threshold;
+            runThenOutlier.back() = outlier;
+            longRun[4095] = outlier;
+            auto outlierInside = run;
+            outlierInside[300] = -outlier;
+
+            for (const auto& input : { Channels { runThenOutlier, runThenOutlier },
+                                       Channels { run, outlierInside },
+                                       Channels { longRun, std::vector<float> (4096, repeated) } })
+            {
+                const auto expected = processStraightforward (input, setting);
+                processChannels (processor, input);
+                EXPECT_EQ (bitsOf (processor.getMeterValue()), bitsOf (expected.meter))
+                    << std::hexfloat << repeated << " repeated around " << outlier << ", hidden by " << hidden << " dB";
+            }
+        }
     }
 }

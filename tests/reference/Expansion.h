@@ -35,6 +35,7 @@ namespace reference
     {
         float output;     // the sample written back, limited to -1 .. 1
         float changeDb;   // its change of level, measured before the limit
+        float expanded;   // the sample before the limit
     };
 
     inline Result process (float input, Setting setting)
@@ -53,6 +54,6 @@ namespace reference
 
         const float change = std::fabs (levelOf (std::fabs (expanded) + 0.000001f) - levelOf (magnitude + 0.000001f));
         const float output = expanded > 1.0f ? 1.0f : (expanded < -1.0f ? -1.0f : expanded);
-        return { output, change };
+        return { output, change, expanded };
     }
 }
