@@ -1,5 +1,5 @@
-#include "module/ModuleFixture.h"
-#include "reference/Expansion.h"
+#include "ModuleFixture.h"
+#include "Expansion.h"
 
 #include <gtest/gtest.h>
 

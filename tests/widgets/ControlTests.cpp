@@ -1,6 +1,6 @@
 #include "editor/VintageKnob.h"
 #include "editor/VintageSlider.h"
-#include "widgets/WidgetHelpers.h"
+#include "WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 

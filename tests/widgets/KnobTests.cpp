@@ -1,5 +1,5 @@
 #include "editor/VintageKnob.h"
-#include "widgets/WidgetHelpers.h"
+#include "WidgetHelpers.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
