@@ -1,4 +1,4 @@
-#include "StraightforwardBlock.h"
+#include "Expansion.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -133,6 +133,16 @@ namespace
         }
 
         return buffer;
+    }
+
+    /** The straightforward sample steps over the whole block, every channel an
+        input, with the setting worked out from the plain values as processBlock
+        works it out from the parameters; returns the meter's reading. */
+    float processStraightforward (juce::AudioBuffer<float>& buffer, float thresholdDb, float factor)
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        return reference::processBlock (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(),
+                                        reference::settingFor (thresholdDb, factor));
     }
 
     void setParameter (PluginProcessor& processor, const char* id, float plainValue)

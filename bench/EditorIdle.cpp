@@ -5,7 +5,7 @@
 //
 //     editor_idle [seconds]      (10 by default)
 
-#include "host/X11Display.h"
+#include "X11Display.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "editor/Background.h"
 #include "editor/PluginEditor.h"
-#include "processor/ProcessorHelpers.h"
-#include "widgets/WidgetHelpers.h"
+#include "ProcessorHelpers.h"
+#include "WidgetHelpers.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -122,17 +122,17 @@ TEST (Editor, TextLinesShowTheFactorAndTheThreshold)
     struct Row { const char* id; float value; Child line; const char* text; };
 
     const Row rows[] = {
-        { "bigKnob",    1.0f,    factorLine,    "factor = 1.000" },
-        { "bigKnob",    0.7f,    factorLine,    "factor = 0.700" },
-        { "bigKnob",    0.123f,  factorLine,    "factor = 0.123" },
-        { "bigKnob",    0.001f,  factorLine,    "factor = 0.001" },
-        { "bigKnob",    0.0f,    factorLine,    "factor = 0.000" },
-        { "sideSlider", 0.0f,    thresholdLine, "threshold = 0.00 dB" },
-        { "sideSlider", -0.01f,  thresholdLine, "threshold = -0.01 dB" },
-        { "sideSlider", -6.0f,   thresholdLine, "threshold = -6.00 dB" },
-        { "sideSlider", -12.34f, thresholdLine, "threshold = -12.34 dB" },
-        { "sideSlider", -12.5f,  thresholdLine, "threshold = -12.50 dB" },
-        { "sideSlider", -48.0f,  thresholdLine, "threshold = -48.00 dB" },
+        { ParameterIds::bigKnob,    1.0f,    factorLine,    "factor = 1.000" },
+        { ParameterIds::bigKnob,    0.7f,    factorLine,    "factor = 0.700" },
+        { ParameterIds::bigKnob,    0.123f,  factorLine,    "factor = 0.123" },
+        { ParameterIds::bigKnob,    0.001f,  factorLine,    "factor = 0.001" },
+        { ParameterIds::bigKnob,    0.0f,    factorLine,    "factor = 0.000" },
+        { ParameterIds::sideSlider, 0.0f,    thresholdLine, "threshold = 0.00 dB" },
+        { ParameterIds::sideSlider, -0.01f,  thresholdLine, "threshold = -0.01 dB" },
+        { ParameterIds::sideSlider, -6.0f,   thresholdLine, "threshold = -6.00 dB" },
+        { ParameterIds::sideSlider, -12.34f, thresholdLine, "threshold = -12.34 dB" },
+        { ParameterIds::sideSlider, -12.5f,  thresholdLine, "threshold = -12.50 dB" },
+        { ParameterIds::sideSlider, -48.0f,  thresholdLine, "threshold = -48.00 dB" },
     };
 
     for (const auto& row : rows)
@@ -163,8 +163,8 @@ TEST (Editor, ChangesFromAnotherThreadReachTheTextLines)
     // As host automation arrives on the host's own thread.
     std::thread automation ([&processor]
     {
-        setPlain (processor, "bigKnob", 0.25f);
-        setPlain (processor, "sideSlider", -30.0f);
+        setPlain (processor, ParameterIds::bigKnob, 0.25f);
+        setPlain (processor, ParameterIds::sideSlider, -30.0f);
     });
 
     automation.join();
@@ -190,8 +190,8 @@ TEST (Editor, MeterTargetsTheProcessorsValueOnTheDecibelScale)
     for (const auto& row : rows)
     {
         PluginProcessor processor;
-        setPlain (processor, "bigKnob", row.factor);
-        setPlain (processor, "sideSlider", row.thresholdDb);
+        setPlain (processor, ParameterIds::bigKnob, row.factor);
+        setPlain (processor, ParameterIds::sideSlider, row.thresholdDb);
         processStereoBlock (processor, { row.sample });
 
         const float value = processor.getMeterValue();
@@ -224,8 +224,8 @@ TEST (Editor, MeterFollowsOnEveryRefresh)
 
     const auto atRest = render (editorMeter);
 
-    setPlain (processor, "bigKnob", 0.5f);
-    setPlain (processor, "sideSlider", -6.0f);
+    setPlain (processor, ParameterIds::bigKnob, 0.5f);
+    setPlain (processor, ParameterIds::sideSlider, -6.0f);
     processStereoBlock (processor, { 0.01f });
     runMessageLoop (300);   // a few ticks, on a loaded machine too
 
@@ -245,8 +245,8 @@ TEST (Editor, MeterFollowsOnEveryRefresh)
 TEST (Editor, MeterIsAskedToRepaintOnEveryRefreshWhileItsValueStands)
 {
     PluginProcessor processor;
-    setPlain (processor, "bigKnob", 0.5f);
-    setPlain (processor, "sideSlider", -6.0f);
+    setPlain (processor, ParameterIds::bigKnob, 0.5f);
+    setPlain (processor, ParameterIds::sideSlider, -6.0f);
     processStereoBlock (processor, { 0.75f });
     const float value = processor.getMeterValue();
     ASSERT_GT (value, 0.0f);
@@ -369,7 +369,7 @@ TEST (Editor, ClicksOnTheMeterAndTheTextLinesChangeNothing)
 TEST (Editor, ManyEditorsComeAndGoWhileTheProcessorStays)
 {
     PluginProcessor processor;
-    setPlain (processor, "sideSlider", -20.0f);
+    setPlain (processor, ParameterIds::sideSlider, -20.0f);
 
     for (int i = 0; i < 40; ++i)
     {

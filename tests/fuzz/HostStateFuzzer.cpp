@@ -7,9 +7,10 @@
 // framework's client takes it off only when its length fits in the state, and turns the
 // bypass on only for the private state that it writes itself with the bypass on.
 
-#include "module/ModuleFixture.h"
+#include "ModuleFixture.h"
 #include "StateBlocks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,8 +20,6 @@ using namespace stateblocks;
 
 namespace
 {
-    const std::string privateDataName = "JUCEPrivateData";
-
     void require (bool condition, const char* what)
     {
         if (! condition)
@@ -30,13 +29,12 @@ namespace
         }
     }
 
-    Bytes operator+ (Bytes first, const Bytes& second)
-    {
-        first.insert (first.end(), second.begin(), second.end());
-        return first;
-    }
+    const Vst::ParamID parameterIds[] = { bigKnobId, sideSliderId, bypassId };
 
-    const Vst::ParamID parameterIds[] = { idFromIdentifier ("bigKnob"), idFromIdentifier ("sideSlider"), bypassId };
+    // A trailer as the component writes it (the private tree holds one value of fixed
+    // size), and its end: the length field and the private data's name.
+    const size_t trailerSize = frameworkTrailer (false).size();
+    const size_t trailerEndSize = trailerEnd (0).size();
 
     struct Values
     {
@@ -58,24 +56,23 @@ namespace
         return values;
     }
 
-    /** The bytes that follow the processor's block in a state the component gives: the last
-        60 of them, since the private tree holds one value of fixed size. */
+    /** The bytes that follow the processor's block in a state the component gives. */
     Bytes trailerOf (const Bytes& state)
     {
-        return { state.end() - (std::ptrdiff_t) std::min<size_t> (60, state.size()), state.end() };
+        return { state.end() - (std::ptrdiff_t) std::min (trailerSize, state.size()), state.end() };
     }
 
     bool endsWithPrivateDataName (const Bytes& bytes)
     {
         return bytes.size() >= privateDataName.size()
-                && std::equal (privateDataName.begin(), privateDataName.end(), bytes.end() - 15);
+                && std::equal (privateDataName.begin(), privateDataName.end(), bytes.end() - (std::ptrdiff_t) privateDataName.size());
     }
 
     /** The private state inside a trailer as the component writes it: between the 8 zero
         bytes and the length field. */
     Bytes privateStateOf (const Bytes& trailer)
     {
-        return { trailer.begin() + 8, trailer.end() - 23 };
+        return { trailer.begin() + 8, trailer.end() - (std::ptrdiff_t) trailerEndSize };
     }
 
     struct Fuzzing
@@ -92,20 +89,21 @@ namespace
         private state at all; anything else leaves it as it was. */
     Vst::ParamValue bypassAfter (const Fuzzing& f, const Bytes& bytes, Vst::ParamValue before)
     {
-        constexpr size_t trailerOverhead = 8 + 8 + 15;
+        const size_t trailerOverhead = 8 + trailerEndSize;
 
         if (! endsWithPrivateDataName (bytes) || bytes.size() < trailerOverhead)
             return before;
 
+        const auto lengthField = bytes.end() - (std::ptrdiff_t) trailerEndSize;
         uint64_t length = 0;
 
         for (size_t i = 0; i < 8; ++i)
-            length |= (uint64_t) bytes[bytes.size() - 23 + i] << (8 * i);
+            length |= (uint64_t) lengthField[(std::ptrdiff_t) i] << (8 * i);
 
         if (length == 0 || length > bytes.size() - trailerOverhead)
             return before;
 
-        const Bytes privateState (bytes.end() - 23 - (std::ptrdiff_t) length, bytes.end() - 23);
+        const Bytes privateState (lengthField - (std::ptrdiff_t) length, lengthField);
         return privateState == privateStateOf (f.trailers[1]) ? 1.0 : 0.0;
     }
 
@@ -117,7 +115,7 @@ namespace
             require (v >= 0.0 && v <= 1.0, after);
 
         const auto state = f.instance.getComponentState();
-        require (state.size() > 60 && trailerOf (state) == f.trailers[values.normalised[2] >= 0.5 ? 1 : 0], after);
+        require (state.size() > trailerSize && trailerOf (state) == f.trailers[values.normalised[2] >= 0.5 ? 1 : 0], after);
 
         // Move the checker to the far end of each range first, so that a state it ignored shows.
         const auto low = [&] (int i) { return values.normalised[i] < 0.5; };

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "host/HostWindow.h"
-#include "host/Vst3Host.h"
+#include "HostWindow.h"
+#include "PlugFrame.h"
 
 #if ! _WIN32
- #include "host/X11Display.h"
+ #include "RunLoop.h"
+ #include "X11Display.h"
 #endif
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <memory>
 

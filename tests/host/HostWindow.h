@@ -1,8 +1,9 @@
 #pragma once
 
-// The host window that editor tests embed the plug-in's view in, and what
-// they capture of it.
+// The host window that editor tests embed the plug-in's view in, what they
+// capture of it, and the host's UI loop that serves it.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,5 +59,11 @@ private:
    #endif
     int width, height;
 };
+
+//==============================================================================
+/** Serves the host's UI events on the calling thread for about this long, as a
+    host's UI loop does: the Linux run loop's (RunLoop.h), or the thread's
+    Windows messages. */
+void pumpHostEvents (std::chrono::milliseconds duration);
 
 } // namespace testhost

@@ -1,4 +1,4 @@
-#include "host/HostWindow.h"
+#include "HostWindow.h"
 
 #include <zlib.h>
 

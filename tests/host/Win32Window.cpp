@@ -1,4 +1,4 @@
-#include "host/HostWindow.h"
+#include "HostWindow.h"
 
 #include <windows.h>
 
@@ -148,6 +148,25 @@ void HostWindow::releaseButton() const
 void HostWindow::sync() const
 {
     GdiFlush();
+}
+
+//==============================================================================
+void pumpHostEvents (std::chrono::milliseconds duration)
+{
+    // A Windows host's UI thread: its messages, the plug-in windows' included.
+    const auto end = std::chrono::steady_clock::now() + duration;
+
+    do
+    {
+        for (MSG message; PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE);)
+        {
+            TranslateMessage (&message);
+            DispatchMessageW (&message);
+        }
+
+        MsgWaitForMultipleObjects (0, nullptr, FALSE, 2, QS_ALLINPUT);
+    }
+    while (std::chrono::steady_clock::now() < end);
 }
 
 } // namespace testhost

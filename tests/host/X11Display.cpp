@@ -1,4 +1,4 @@
-#include "host/X11Display.h"
+#include "X11Display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -4,7 +4,7 @@
 // (in HostWindow.h) a plain X11 top-level window to embed the plug-in's view
 // in, pixel capture, and real pointer input through the XTest extension.
 
-#include "host/HostWindow.h"
+#include "HostWindow.h"
 
 #include <string>
 

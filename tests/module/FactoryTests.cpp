@@ -1,4 +1,4 @@
-#include "module/ModuleFixture.h"
+#include "ModuleFixture.h"
 #include "processor/IPluginCompatibility.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"

@@ -3,7 +3,7 @@
 // Built for Linux and for Windows from this one source: the Windows tests
 // compare the two modules' files byte for byte (tests/windows/).
 
-#include "module/ModuleFixture.h"
+#include "ModuleFixture.h"
 
 #include <cstdio>
 #include <cstring>

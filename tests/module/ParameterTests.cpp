@@ -1,4 +1,6 @@
-#include "module/ModuleFixture.h"
+#include "ModuleFixture.h"
+
+#include "pluginterfaces/vst/ivstunits.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +39,16 @@ TEST (Parameters, HostSeesBothParametersThenBypass)
         int32 flags;
     };
 
+    // The IDs follow from the identifiers that saved states hold, written out here:
+    // the names the tests use must give exactly these.
     const Expected expected[] = {
-        { bigKnobId,    "Big Knob",    "",   0,    Vst::ParameterInfo::kCanAutomate },
-        { sideSliderId, "Side Slider", "dB", 0,    Vst::ParameterInfo::kCanAutomate },
-        { bypassId,     "Bypass",      "",   1,   Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass },
+        { idFromIdentifier ("bigKnob"),    "Big Knob",    "",   0,    Vst::ParameterInfo::kCanAutomate },
+        { idFromIdentifier ("sideSlider"), "Side Slider", "dB", 0,    Vst::ParameterInfo::kCanAutomate },
+        { bypassId,                        "Bypass",      "",   1,    Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass },
     };
+
+    EXPECT_EQ (bigKnobId, expected[0].id);
+    EXPECT_EQ (sideSliderId, expected[1].id);
 
     ASSERT_EQ (controller.getParameterCount(), 3);
 

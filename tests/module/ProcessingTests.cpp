@@ -1,5 +1,5 @@
-#include "module/ModuleFixture.h"
-#include "reference/Expansion.h"
+#include "ModuleFixture.h"
+#include "Expansion.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 using namespace testhost;
 
 // The host sees only audio, so these tests hold the output of each process
-// call against the plug-in's arithmetic written out in the test (the meter is
+// call against the straightforward sample steps (Expansion.h; the meter is
 // tested on the processor itself).
 namespace
 {

@@ -1,4 +1,4 @@
-#include "module/ModuleFixture.h"
+#include "ModuleFixture.h"
 #include "AllocationCounter.h"
 
 #include <gtest/gtest.h>

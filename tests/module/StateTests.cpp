@@ -1,4 +1,4 @@
-#include "module/ModuleFixture.h"
+#include "ModuleFixture.h"
 #include "Fixtures.h"
 #include "StateBlocks.h"
 
@@ -13,49 +13,6 @@ using namespace stateblocks;
 
 namespace
 {
-    const std::string privateDataName = "JUCEPrivateData";
-
-    /** The framework's private value tree "JUCEPrivateData" with the one property "Bypass",
-        as the framework streams value trees (names end in a zero byte, counts are a byte
-        count followed by that many little-endian bytes). */
-    Bytes privateTree (bool bypass)
-    {
-        using namespace std::string_literals;
-
-        const auto tree = privateDataName + '\0'
-                        + "\x01\x01"s                                  // one property
-                        + "Bypass" + '\0'
-                        + "\x01\x01"s + (bypass ? '\x02' : '\x03')     // a one-byte value: true or false
-                        + '\0';                                        // no children
-        return { tree.begin(), tree.end() };
-    }
-
-    Bytes operator+ (Bytes first, const Bytes& second)
-    {
-        first.insert (first.end(), second.begin(), second.end());
-        return first;
-    }
-
-    /** The end of a trailer: the length of the private state before it, as a 64-bit
-        little-endian integer, and the 15 characters of "JUCEPrivateData". */
-    Bytes trailerEnd (uint64_t privateDataLength)
-    {
-        Bytes end;
-
-        for (int shift = 0; shift < 64; shift += 8)
-            end.push_back ((uint8_t) (privateDataLength >> shift));
-
-        return end + Bytes (privateDataName.begin(), privateDataName.end());
-    }
-
-    /** What the framework's VST3 client appends to the processor's block: 8 zero bytes, its
-        private value tree, and the end of the trailer. */
-    Bytes frameworkTrailer (bool bypass)
-    {
-        const auto tree = privateTree (bypass);
-        return Bytes (8, 0) + tree + trailerEnd (tree.size());
-    }
-
     /** Sets the two parameters and the bypass switch as host automation does: through the
         parameter changes of a process call. */
     void automate (PluginInstance& instance, double bigKnob, double sideSlider, double bypass)

@@ -1,7 +1,7 @@
 // What a Windows host and Windows itself read of the module besides its entry
 // points: the export and import tables and the version and manifest resources.
 
-#include "module/ModuleFixture.h"
+#include "ModuleFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "processor/ProcessorHelpers.h"
-#include "reference/Expansion.h"
+#include "ProcessorHelpers.h"
+#include "Expansion.h"
 
 #include <gtest/gtest.h>
 
@@ -294,8 +294,7 @@ TEST (BlockProcessing, EverySampleAndTheMeterFollowTheArithmeticStepByStep)
                     }
                 }
 
-                const auto expectedMeter = largestChangeDb / 24.0f;
-                ASSERT_EQ (processor.getMeterValue(), expectedMeter > 1.0f ? 1.0f : expectedMeter) << "block " << block;
+                ASSERT_EQ (processor.getMeterValue(), reference::meterFor (largestChangeDb)) << "block " << block;
             }
         }
     }
@@ -514,22 +513,13 @@ namespace
     {
         const juce::ScopedNoDenormals noDenormals;
         Straightforward result { input, 0.0f };
-        float largestChangeDb = 0.0f;
+        std::vector<float*> channels;
 
         for (auto& channel : result.output)
-        {
-            for (auto& sample : channel)
-            {
-                const auto expected = reference::process (sample, setting);
-                sample = expected.output;
+            channels.push_back (channel.data());
 
-                if (expected.changeDb > largestChangeDb)
-                    largestChangeDb = expected.changeDb;
-            }
-        }
-
-        const auto meter = largestChangeDb / 24.0f;
-        result.meter = meter > 1.0f ? 1.0f : meter;
+        const auto numSamples = input.empty() ? 0 : (int) input.front().size();
+        result.meter = reference::processBlock (channels.data(), (int) channels.size(), numSamples, setting);
         return result;
     }
 

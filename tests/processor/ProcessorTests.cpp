@@ -1,4 +1,4 @@
-#include "processor/ProcessorHelpers.h"
+#include "ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -75,14 +75,14 @@ TEST (Processor, TwoInstancesShareNothing)
 {
     PluginProcessor first, second;
 
-    setPlain (first, "bigKnob", 0.25f);
-    setPlain (first, "sideSlider", -12.0f);
+    setPlain (first, ParameterIds::bigKnob, 0.25f);
+    setPlain (first, ParameterIds::sideSlider, -12.0f);
 
     EXPECT_EQ (first.parameterRefs.getBigKnob(), 0.25f);
     EXPECT_EQ (first.parameterRefs.getSideSlider(), -12.0f);
     EXPECT_EQ (second.parameterRefs.getBigKnob(), 1.0f);
     EXPECT_EQ (second.parameterRefs.getSideSlider(), 0.0f);
-    EXPECT_NE (first.apvts.getRawParameterValue ("bigKnob"), second.apvts.getRawParameterValue ("bigKnob"));
+    EXPECT_NE (first.apvts.getRawParameterValue (ParameterIds::bigKnob), second.apvts.getRawParameterValue (ParameterIds::bigKnob));
 
     processStereoBlock (first, { 0.75f });
     EXPECT_EQ (second.getMeterValue(), 0.0f);
@@ -91,8 +91,8 @@ TEST (Processor, TwoInstancesShareNothing)
 TEST (Processor, PrepareReleaseAndResetLeaveTheMeterAlone)
 {
     PluginProcessor processor;
-    setPlain (processor, "bigKnob", 0.5f);
-    setPlain (processor, "sideSlider", -6.0f);
+    setPlain (processor, ParameterIds::bigKnob, 0.5f);
+    setPlain (processor, ParameterIds::sideSlider, -6.0f);
 
     const auto meter = processStereoBlock (processor, { 0.75f, -0.25f });
     ASSERT_GT (meter, 0.0f);
@@ -122,10 +122,15 @@ TEST (ParameterLayout, TwoFloatParametersInOrder)
         float start, end, interval, defaultValue;
     };
 
+    // The identifiers as saved states and hosts hold them, written out: the names
+    // the code uses must stand for exactly these.
     const Expected expected[] = {
         { "bigKnob",    "Big Knob",    "",   0.0f,   1.0f, 0.001f, 1.0f },
         { "sideSlider", "Side Slider", "dB", -48.0f, 0.0f, 0.01f,  0.0f },
     };
+
+    EXPECT_STREQ (ParameterIds::bigKnob, expected[0].id);
+    EXPECT_STREQ (ParameterIds::sideSlider, expected[1].id);
 
     for (int i = 0; i < 2; ++i)
     {
@@ -159,12 +164,12 @@ TEST (ParameterLayout, NormalisedValuesMapOntoTheSteps)
     struct Row { const char* id; float normalised; float plain; };
 
     const Row rows[] = {
-        { "bigKnob",    0.0f,     0.0f },
-        { "bigKnob",    0.12345f, 0.123f },
-        { "bigKnob",    1.0f,     1.0f },
-        { "sideSlider", 0.5f,     -24.0f },
-        { "sideSlider", 0.0f,     -48.0f },
-        { "sideSlider", 1.0f,     0.0f },
+        { ParameterIds::bigKnob,    0.0f,     0.0f },
+        { ParameterIds::bigKnob,    0.12345f, 0.123f },
+        { ParameterIds::bigKnob,    1.0f,     1.0f },
+        { ParameterIds::sideSlider, 0.5f,     -24.0f },
+        { ParameterIds::sideSlider, 0.0f,     -48.0f },
+        { ParameterIds::sideSlider, 1.0f,     0.0f },
     };
 
     for (const auto& row : rows)
@@ -175,15 +180,15 @@ TEST (ParameterLayout, NormalisedValuesMapOntoTheSteps)
         EXPECT_NEAR (processor.apvts.getRawParameterValue (row.id)->load(), row.plain, 1.0e-5f);
     }
 
-    setPlain (processor, "bigKnob", 0.0f);
+    setPlain (processor, ParameterIds::bigKnob, 0.0f);
     EXPECT_EQ (processor.parameterRefs.getBigKnob(), 0.0f);
 }
 
 TEST (ParameterLayout, TextShowsTheStepDecimalsAndTypedTextIsClamped)
 {
     PluginProcessor processor;
-    auto& factor = parameter (processor, "bigKnob");
-    auto& threshold = parameter (processor, "sideSlider");
+    auto& factor = parameter (processor, ParameterIds::bigKnob);
+    auto& threshold = parameter (processor, ParameterIds::sideSlider);
 
     EXPECT_EQ (factor.getText (factor.getValue(), 100), "1.000");
     EXPECT_EQ (threshold.getText (threshold.getValue(), 100), "0.00");

@@ -1,4 +1,4 @@
-#include "processor/ProcessorHelpers.h"
+#include "ProcessorHelpers.h"
 #include "AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "processor/ProcessorHelpers.h"
+#include "ProcessorHelpers.h"
 #include "Fixtures.h"
 #include "StateBlocks.h"
 
@@ -33,8 +33,8 @@ namespace
     {
         ProcessorAwayFromDefaults()
         {
-            setPlain (processor, "bigKnob", 0.25f);
-            setPlain (processor, "sideSlider", -6.0f);
+            setPlain (processor, ParameterIds::bigKnob, 0.25f);
+            setPlain (processor, ParameterIds::sideSlider, -6.0f);
         }
 
         PluginProcessor processor;
@@ -60,7 +60,7 @@ TEST (StateSave, FreshProcessorWritesTheDefaultBlock)
 TEST (StateSave, SideSliderAtMinusTwelveGivesThe144ByteBlock)
 {
     PluginProcessor processor;
-    setPlain (processor, "sideSlider", -12.0f);
+    setPlain (processor, ParameterIds::sideSlider, -12.0f);
     const auto block = save (processor);
 
     ASSERT_EQ (block.size(), 144u);

@@ -1,8 +1,11 @@
 #include "editor/VintageKnob.h"
 #include "editor/VintageSlider.h"
-#include "widgets/WidgetHelpers.h"
+#include "WidgetHelpers.h"
 
+#include <BinaryData.h>
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 //==============================================================================
 // What the knob and the slider share: both draw one picture placed by the
@@ -19,10 +22,32 @@ protected:
     }
 
     using WithPicture = ::WithPicture<Widget>;
+
+    struct Picture { const char* data; int size, width, height; };
+
+    // The knob's face and the fader's cap, as the build embeds them.
+    static Picture embeddedPicture()
+    {
+        if constexpr (std::is_same_v<Widget, VintageKnob>)
+            return { BinaryData::pomello_png, BinaryData::pomello_pngSize, 400, 400 };
+        else
+            return { BinaryData::slider_png, BinaryData::slider_pngSize, 105, 105 };
+    }
 };
 
 using Controls = ::testing::Types<VintageKnob, VintageSlider>;
 TYPED_TEST_SUITE (Control, Controls);
+
+// Each control draws its embedded picture as the image cache holds it: decoded
+// once, and shared by every control that shows it.
+TYPED_TEST (Control, DrawsItsEmbeddedPictureFromTheImageCache)
+{
+    const typename TestFixture::WithPicture control, another;
+    const auto picture = TestFixture::embeddedPicture();
+
+    EXPECT_TRUE (isCachedPicture (control.image, picture.data, picture.size, picture.width, picture.height));
+    EXPECT_TRUE (isCachedPicture (another.image, picture.data, picture.size, picture.width, picture.height));
+}
 
 // Until the editor binds them, the controls keep the framework's settings for
 // everything but their style, their text box and the knob's angles.

@@ -1,7 +1,6 @@
 #include "editor/VintageKnob.h"
-#include "widgets/WidgetHelpers.h"
+#include "WidgetHelpers.h"
 
-#include <BinaryData.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -70,13 +69,12 @@ TEST (VintageKnob, IsARotaryDragKnobTurningFromFiveToElevenQuarterPi)
     EXPECT_TRUE (rotary.stopAtEnd);
 }
 
-TEST (VintageKnob, DrawsTheEmbeddedFaceFromTheImageCache)
+// The real face (ControlTests.cpp checks that it is the embedded one), upright
+// at mid-range, fills the area inside the 2-pixel margin and leaves the margin
+// clear.
+TEST (VintageKnob, RealFaceFillsTheAreaInsideTheMargin)
 {
     Knob knob;
-    ASSERT_TRUE (isCachedPicture (knob.image, BinaryData::pomello_png, BinaryData::pomello_pngSize, 400, 400));
-
-    // The real face, upright at mid-range, fills the area inside the 2-pixel
-    // margin and leaves the margin clear.
     knob.setSize (200, 200);
     showFactor (knob, 0.5);
     const auto canvas = render (knob);
@@ -131,13 +129,32 @@ TEST (VintageKnob, TurnsTheFaceByTheValue)
     }
 }
 
-TEST (VintageKnob, UprightFaceCoversTheAreaInsideTheMargin)
+// The face is drawn into the knob's area less a 2-pixel margin, whatever its
+// shape; five pixels leave an area one pixel wide, and fewer leave none.
+TEST (VintageKnob, UprightFaceCoversExactlyTheAreaInsideTheMargin)
 {
-    Knob knob (markedFace());
-    knob.setSize (200, 200);
-    showFactor (knob, 0.5);
+    struct Row { int width, height; juce::Rectangle<int> covered; };
 
-    EXPECT_TRUE (coversExactly (render (knob), { 2, 2, 196, 196 }));
+    const Row rows[] = {
+        { 200, 200, { 2, 2, 196, 196 } },
+        { 300, 100, { 2, 2, 296, 96 } },
+        { 5,   200, { 2, 2, 1, 196 } },
+        { 4,   200, {} },
+        { 3,   200, {} },
+        { 2,   200, {} },
+        { 1,   200, {} },
+        { 0,   200, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << row.width << " x " << row.height);
+        Knob knob (markedFace());
+        knob.setSize (row.width, row.height);
+        showFactor (knob, 0.5);
+
+        EXPECT_TRUE (coversExactly (render (knob), row.covered));
+    }
 }
 
 //==============================================================================
@@ -148,13 +165,10 @@ TEST (VintageKnob, NonSquareKnobStretchesTheFaceBeforeTurningIt)
     Knob knob (markedFace());
     knob.setSize (300, 100);
 
-    showFactor (knob, 0.5);
-    const auto upright = render (knob);
-    EXPECT_TRUE (coversExactly (upright, { 2, 2, 296, 96 }));
-
     // The mark's centre is (0, -180) from the face's centre: (0, -43.2) once
     // squashed.
-    auto found = markCentre (upright);
+    showFactor (knob, 0.5);
+    auto found = markCentre (render (knob));
     EXPECT_NEAR (found.x, 150.0, markTolerance);
     EXPECT_NEAR (found.y, 6.8, markTolerance);
 
@@ -164,19 +178,4 @@ TEST (VintageKnob, NonSquareKnobStretchesTheFaceBeforeTurningIt)
     found = markCentre (render (knob));
     EXPECT_NEAR (found.x, 110.09, markTolerance);
     EXPECT_NEAR (found.y, 33.47, markTolerance);
-}
-
-TEST (VintageKnob, KnobFourPixelsWideOrLessDrawsNothing)
-{
-    for (int width = 0; width <= 5; ++width)
-    {
-        SCOPED_TRACE (width);
-        Knob knob (markedFace());
-        knob.setSize (width, 200);
-        showFactor (knob, 0.5);
-
-        // Five pixels leave an area one pixel wide, and the upright face fills it.
-        const auto covered = width == 5 ? juce::Rectangle<int> (2, 2, 1, 196) : juce::Rectangle<int>();
-        EXPECT_TRUE (coversExactly (render (knob), covered));
-    }
 }

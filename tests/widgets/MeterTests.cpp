@@ -1,5 +1,5 @@
 #include "editor/VintageMeter.h"
-#include "widgets/WidgetHelpers.h"
+#include "WidgetHelpers.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>

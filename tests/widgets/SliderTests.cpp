@@ -1,8 +1,9 @@
 #include "editor/VintageSlider.h"
-#include "widgets/WidgetHelpers.h"
+#include "WidgetHelpers.h"
 
-#include <BinaryData.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -29,14 +30,14 @@ namespace
 
     // True when the thumb is copied pixel for pixel with its top-left corner
     // at the given point, and nothing else is drawn.
-    ::testing::AssertionResult thumbDrawnAt (const juce::Image& canvas, int left, int top)
+    ::testing::AssertionResult thumbDrawnAt (const juce::Image& canvas, const juce::Image& thumb, int left, int top)
     {
         for (int y = 0; y < canvas.getHeight(); ++y)
         {
             for (int x = 0; x < canvas.getWidth(); ++x)
             {
                 const bool inThumb = x >= left && x < left + 105 && y >= top && y < top + 105;
-                const auto expected = inThumb ? thumbColourAt (x - left, y - top) : juce::Colours::transparentBlack;
+                const auto expected = inThumb ? thumb.getPixelAt (x - left, y - top) : juce::Colours::transparentBlack;
 
                 if (canvas.getPixelAt (x, y) != expected)
                     return ::testing::AssertionFailure() << canvas.getPixelAt (x, y).toDisplayString (true)
@@ -64,26 +65,11 @@ TEST (VintageSlider, IsALinearVerticalSlider)
     EXPECT_EQ (rotary.stopAtEnd, plainRotary.stopAtEnd);
 }
 
-TEST (VintageSlider, DrawsTheEmbeddedThumbFromTheImageCache)
-{
-    Fader fader;
-    ASSERT_TRUE (isCachedPicture (fader.image, BinaryData::slider_png, BinaryData::slider_pngSize, 105, 105));
-
-    // At the editor's size and the top of the range the thumb is copied as it
-    // is, 8 pixels below the top edge.
-    fader.setSize (105, 425);
-    showThreshold (fader, 0.0);
-    const auto canvas = render (fader);
-
-    for (int y = 0; y < 425; ++y)
-        for (int x = 0; x < 105; ++x)
-            ASSERT_EQ (canvas.getPixelAt (x, y), y >= 8 && y < 113 ? fader.image.getPixelAt (x, y - 8) : juce::Colours::transparentBlack)
-                << x << ", " << y;
-}
-
 //==============================================================================
 // In the editor's 105 x 425 slider the thumb travels 304 pixels, from 8 above
-// the bottom edge to 8 below the top, and is drawn 1:1.
+// the bottom edge to 8 below the top, and is drawn 1:1: the marked thumb, and
+// the real one (ControlTests.cpp checks that it is the embedded one) with its
+// transparent surround.
 TEST (VintageSlider, MovesTheThumbUpWithTheValue)
 {
     struct Row { double valueDb; int top; };
@@ -91,12 +77,15 @@ TEST (VintageSlider, MovesTheThumbUpWithTheValue)
 
     for (auto& row : rows)
     {
-        SCOPED_TRACE (row.valueDb);
-        Fader fader (markedThumb());
-        fader.setSize (105, 425);
-        showThreshold (fader, row.valueDb);
+        for (const auto marked : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << row.valueDb << " dB, " << (marked ? "marked" : "real") << " thumb");
+            auto fader = marked ? std::make_unique<Fader> (markedThumb()) : std::make_unique<Fader>();
+            fader->setSize (105, 425);
+            showThreshold (*fader, row.valueDb);
 
-        EXPECT_TRUE (thumbDrawnAt (render (fader), 0, row.top));
+            EXPECT_TRUE (thumbDrawnAt (render (*fader), fader->image, 0, row.top));
+        }
     }
 }
 
@@ -109,7 +98,7 @@ TEST (VintageSlider, SliderOneHundredAndTwentyOnePixelsHighHasNoTravel)
         fader.setSize (105, 121);
         showThreshold (fader, valueDb);
 
-        EXPECT_TRUE (thumbDrawnAt (render (fader), 0, 8));
+        EXPECT_TRUE (thumbDrawnAt (render (fader), fader.image, 0, 8));
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The plug-in's sample arithmetic written out once more, independently of the
-// plug-in's code, for tests that compare its output with it bit for bit: one
-// single-precision operation at a time, in the plug-in's order.
+// plug-in's code, as the straightforward sample steps: one single-precision
+// operation at a time, in the plug-in's order, and two log10f calls for every
+// sample. The tests compare processBlock's output and meter with it bit for
+// bit, and the benchmark times processBlock against it.
 
 #include <cmath>
 
@@ -55,5 +57,35 @@ namespace reference
         const float change = std::fabs (levelOf (std::fabs (expanded) + 0.000001f) - levelOf (magnitude + 0.000001f));
         const float output = expanded > 1.0f ? 1.0f : (expanded < -1.0f ? -1.0f : expanded);
         return { output, change, expanded };
+    }
+
+    /** The meter's reading for the largest change of a block: 0 to 1 for 0 to 24 dB. */
+    inline float meterFor (float largestChangeDb)
+    {
+        const float meter = largestChangeDb / 24.0f;
+        return meter > 1.0f ? 1.0f : meter;
+    }
+
+    /** A whole block through the steps, every channel an input, written back in
+        place; returns the meter's reading. Call it in the processor's
+        floating-point mode (denormals flushed, as under juce::ScopedNoDenormals)
+        to have processBlock's bits. */
+    inline float processBlock (float* const* channels, int numChannels, int numSamples, Setting setting)
+    {
+        float largestChangeDb = 0.0f;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto result = process (channels[channel][i], setting);
+                channels[channel][i] = result.output;
+
+                if (result.changeDb > largestChangeDb)
+                    largestChangeDb = result.changeDb;
+            }
+        }
+
+        return meterFor (largestChangeDb);
     }
 }

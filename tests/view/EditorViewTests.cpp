@@ -1,4 +1,5 @@
-#include "editor/EditorViewFixture.h"
+#include "EditorWindow.h"
+#include "ModuleFixture.h"
 #include "processor/IPluginCompatibility.h"
 
 #include <gtest/gtest.h>

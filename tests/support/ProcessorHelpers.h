@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,11 @@ inline void setPlain (PluginProcessor& processor, const char* id, float plainVal
     p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
 }
 
-/** Sets the threshold ("sideSlider", dB) and the factor ("bigKnob"). */
+/** Sets the threshold (in dB) and the factor. */
 inline void setSettings (PluginProcessor& processor, float thresholdDb, float factor)
 {
-    setPlain (processor, "sideSlider", thresholdDb);
-    setPlain (processor, "bigKnob", factor);
+    setPlain (processor, ParameterIds::sideSlider, thresholdDb);
+    setPlain (processor, ParameterIds::bigKnob, factor);
 }
 
 /** One stereo block of these samples, the same in both channels, through the

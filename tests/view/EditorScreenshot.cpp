@@ -9,8 +9,8 @@
 // from -48 dB to 0 dB); METER is the meter's reading, 0 to 1 (a change of 0 to
 // 24 dB). scripts/draw-pictures --preview uses the second form.
 
-#include "host/EditorWindow.h"
-#include "module/ModuleFixture.h"
+#include "EditorWindow.h"
+#include "ModuleFixture.h"
 
 #include <cmath>
 #include <cstdio>

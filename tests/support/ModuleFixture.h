@@ -1,6 +1,12 @@
 #pragma once
 
-#include "host/Vst3Host.h"
+// What the tests that reach the plug-in through the test host share: the module
+// loaded once (support/ModuleMain.cpp) and the parameters' host-visible IDs.
+
+#include "Module.h"
+#include "ParameterChanges.h"
+#include "PluginInstance.h"
+#include "processor/ParameterIds.h"
 
 #include <string>
 
@@ -20,6 +26,6 @@ inline Steinberg::Vst::ParamID idFromIdentifier (const std::string& identifier)
     return hash & 0x7fffffffu;
 }
 
-inline const Steinberg::Vst::ParamID bigKnobId = idFromIdentifier ("bigKnob");
-inline const Steinberg::Vst::ParamID sideSliderId = idFromIdentifier ("sideSlider");
+inline const Steinberg::Vst::ParamID bigKnobId = idFromIdentifier (ParameterIds::bigKnob);
+inline const Steinberg::Vst::ParamID sideSliderId = idFromIdentifier (ParameterIds::sideSlider);
 inline constexpr Steinberg::Vst::ParamID bypassId = 1652125811;

@@ -1,4 +1,0 @@
-#pragma once
-
-#include "host/EditorWindow.h"
-#include "module/ModuleFixture.h"
