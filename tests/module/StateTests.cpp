@@ -246,6 +246,9 @@ TEST (HostState, ABlockTenTimesTheSizeTakesAboutTenTimesAsLong)
     // Blocks of each kind in two sizes, restored in turn: the smaller size's best time of
     // a few against the larger's, measured here, so that a loaded machine slows both. A
     // cost that grows with the square of the size would take about 100 times as long.
+    // The blocks are large enough that each restore spans many of the scheduler's time
+    // slices, so that one lucky run of the smaller size cannot stand against unlucky
+    // runs of the larger.
     struct Row
     {
         const char* name;
@@ -256,10 +259,10 @@ TEST (HostState, ABlockTenTimesTheSizeTakesAboutTenTimesAsLong)
     const auto parameters = paramElements ("0.5", "-24.0");
 
     const Row rows[] = {
-        { "attributes of one element (refused)",  [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + "<x" + manyAttributes (n) + "/></PARAMETERS>"); }, 10000 },
-        { "empty elements (refused)",             [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + repeat ("<x/>", n) + "</PARAMETERS>"); }, 20000 },
+        { "attributes of one element (refused)",  [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + "<x" + manyAttributes (n) + "/></PARAMETERS>"); }, 40000 },
+        { "empty elements (refused)",             [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + repeat ("<x/>", n) + "</PARAMETERS>"); }, 80000 },
         { "elements of 2 attributes (taken)",     [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + repeat ("<x a=\"1\" b=\"2\"/>", n) + "</PARAMETERS>"); }, 400 },
-        { "text of one element (taken)",          [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + "<x>" + repeat ("text ", n) + "</x></PARAMETERS>"); }, 20000 },
+        { "text of one element (taken)",          [&] (int n) { return makeBlock ("<PARAMETERS>" + parameters + "<x>" + repeat ("text ", n) + "</x></PARAMETERS>"); }, 80000 },
     };
 
     PluginInstance instance (loadedModule().factory());
@@ -270,7 +273,7 @@ TEST (HostState, ABlockTenTimesTheSizeTakesAboutTenTimesAsLong)
         const Bytes blocks[] = { row.blockOf (row.count) + frameworkTrailer (false), row.blockOf (10 * row.count) + frameworkTrailer (false) };
         double best[] = { 1.0e9, 1.0e9 };
 
-        for (int round = 0; round < 5; ++round)
+        for (int round = 0; round < 9; ++round)
         {
             for (size_t size = 0; size < 2; ++size)
             {
