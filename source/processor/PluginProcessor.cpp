@@ -13,36 +13,6 @@
 #endif
 
 //==============================================================================
-juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
-{
-    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
-
-    juce::NormalisableRange<float> factorRange (0.0f, 1.0f, 0.001f);
-    parameters.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "bigKnob", 1 },
-                                                                       "Big Knob",
-                                                                       factorRange,
-                                                                       1.0f,
-                                                                       juce::AudioParameterFloatAttributes()));
-
-    juce::NormalisableRange<float> thresholdRange (-48.0f, 0.0f, 0.01f);
-    parameters.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "sideSlider", 1 },
-                                                                       "Side Slider",
-                                                                       thresholdRange,
-                                                                       0.0f,
-                                                                       "dB"));
-
-    return { parameters.begin(), parameters.end() };
-}
-
-//==============================================================================
-ParameterRefs::ParameterRefs (juce::AudioProcessorValueTreeState& treeToUse)
-    : tree (treeToUse)
-{
-    sideSliderValue = tree.getRawParameterValue ("sideSlider");
-    bigKnobValue = tree.getRawParameterValue ("bigKnob");
-}
-
-//==============================================================================
 PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
