@@ -1,4 +1,5 @@
 #include "Expansion.h"
+#include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -153,8 +154,8 @@ namespace
 
     void configure (PluginProcessor& processor, const Setting& setting)
     {
-        setParameter (processor, "sideSlider", setting.thresholdDb);
-        setParameter (processor, "bigKnob", setting.factor);
+        setParameter (processor, ParameterIds::sideSlider, setting.thresholdDb);
+        setParameter (processor, ParameterIds::bigKnob, setting.factor);
     }
 
     void timeBlocks (benchmark::State& state, Case c, Form form)

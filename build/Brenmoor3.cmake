@@ -25,6 +25,8 @@ juce_add_plugin (Brenmoor3
 target_sources (Brenmoor3
     PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/../source/processor/PluginProcessor.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/processor/BlockArithmetic.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../source/processor/Parameters.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/processor/StateText.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/Background.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../source/editor/PluginEditor.cpp

@@ -190,14 +190,14 @@ namespace pictures
 
         // The red zone for changes of 18 dB and more, on the needle's side of the line.
         g.setColour (signalRed.withAlpha (0.85f));
-        g.fillRect (Rectangle<float>::leftTopRightBottom (meterScaleX + 0.5f, meterY (18.0f), meterScaleX + 3.5f, meterY (24.0f)));
+        g.fillRect (Rectangle<float>::leftTopRightBottom (meterScaleX + 0.5f, meterY (18.0f), meterScaleX + 3.5f, meterY (meterFullScaleDb)));
 
         g.setColour (cardInk);
-        g.drawLine (meterScaleX, meterY (0.0f), meterScaleX, meterY (24.0f), 1.0f);
+        g.drawLine (meterScaleX, meterY (0.0f), meterScaleX, meterY (meterFullScaleDb), 1.0f);
 
         auto numberFont = font (fonts.demi, 12.0f);
 
-        for (int db = 0; db <= 24; ++db)
+        for (int db = 0; db <= (int) meterFullScaleDb; ++db)
         {
             auto y = meterY ((float) db);
             auto length = db % 6 == 0 ? 14.0f : db % 3 == 0 ? 9.0f : 5.0f;

@@ -1,10 +1,12 @@
 #pragma once
 
-// What the four pictures share: the palette, the editor's geometry that the art
-// lines up with, and the drawing helpers. Each picture is drawn in a file of its
-// own (Panel.cpp, Knob.cpp, FaderCap.cpp, Needle.cpp); DrawPictures.cpp writes them.
+// What the four pictures share: the palette, the editor's geometry and the
+// plug-in's scales that the art lines up with, and the drawing helpers. Each
+// picture is drawn in a file of its own (Panel.cpp, Knob.cpp, FaderCap.cpp,
+// Needle.cpp); DrawPictures.cpp writes them.
 
 #include "editor/EditorLayout.h"
+#include "processor/Scales.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -40,10 +42,10 @@ namespace pictures
     inline const float sliderTopY    = (float) EditorLayout::sliderBounds.getY() + EditorLayout::highestThumbCentre;
     inline const float sliderBottomY = (float) EditorLayout::sliderBounds.getY()
                                          + EditorLayout::lowestThumbCentre ((float) EditorLayout::sliderBounds.getHeight());
-    constexpr float sliderRangeDb = 48.0f;
+    constexpr float sliderRangeDb = Scales::highestThresholdDb - Scales::lowestThresholdDb;
 
     inline const Rectangle<float> meterArea = EditorLayout::meterBounds.toFloat();
-    constexpr float meterFullScaleDb = 24.0f;
+    using Scales::meterFullScaleDb;
 
     // The plate behind both text lines.
     inline const Rectangle<float> readoutArea = EditorLayout::factorLabelBounds.getUnion (EditorLayout::thresholdLabelBounds).toFloat();

@@ -2,13 +2,11 @@
 
 #include "editor/Background.h"
 #include "editor/EditorLayout.h"
+#include "processor/ParameterIds.h"
 
 namespace
 {
     constexpr int refreshIntervalMs = 33;
-
-    // The meter shows the processor's 0..1 value on a -72..0 dB scale.
-    constexpr float meterRangeDb = 72.0f;
 
     void setUpLabel (juce::Component& parent, juce::Label& label)
     {
@@ -39,8 +37,8 @@ PluginEditor::PluginEditor (PluginProcessor& processorToEdit)
     setUpLabel (*this, factorLabel);
     setUpLabel (*this, thresholdLabel);
 
-    factorAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (pluginProcessor.apvts, "bigKnob", factorKnob);
-    thresholdAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (pluginProcessor.apvts, "sideSlider", thresholdSlider);
+    factorAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (pluginProcessor.apvts, ParameterIds::bigKnob, factorKnob);
+    thresholdAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (pluginProcessor.apvts, ParameterIds::sideSlider, thresholdSlider);
 
     // The first frame already shows the current values.
     updateLabels();
@@ -89,7 +87,12 @@ void PluginEditor::updateLabels()
 
 void PluginEditor::updateMeter()
 {
+    // A detour through dB: the processor's value is the block's largest change
+    // of level as a fraction of 24 dB, but the meter widget takes a level in dB,
+    // from -72 to 0, as a level meter does. So the value is handed over as a
+    // level on that span, and the widget turns it back into the same fraction
+    // of the span to place its needle.
     const float value = pluginProcessor.getMeterValue();
-    const float level = value * meterRangeDb - meterRangeDb;
+    const float level = value * VintageMeter::rangeDb - VintageMeter::rangeDb;
     levelMeter.setLevel (level);
 }

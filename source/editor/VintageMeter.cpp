@@ -17,8 +17,6 @@ VintageMeter::~VintageMeter() = default;
 //==============================================================================
 void VintageMeter::setLevel (float levelDb)
 {
-    constexpr float rangeDb = 72.0f;
-
     // The editor never passes a NaN, but one would otherwise stay in the
     // target and poison the displayed level for good.
     if (! std::isnan (levelDb))

@@ -15,8 +15,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** The span of the levels it shows, from -rangeDb up to 0 dB. */
+    static constexpr float rangeDb = 72.0f;
+
     /** Sets where the needle is heading: levels above 0 dB count as 0 dB, levels
-        below -72 dB as -72 dB, and a level that is not a number changes nothing.
+        below -rangeDb as -rangeDb, and a level that is not a number changes nothing.
         Asks for a repaint on every call, so that the needle keeps gliding toward
         a level that has stopped changing.
     */
