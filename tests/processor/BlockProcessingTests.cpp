@@ -687,12 +687,12 @@ TEST (BlockProcessing, Log10fIsAsCloseAsTheMeterAssumes)
     for (auto bits = bitsOf (0.000001f); bits <= bitsOf (1048576.0f); bits += bits >= bitsOf (0.25f) && bits < bitsOf (4.0f) ? 1u : 31u)
     {
         const auto gain = fromBits (bits);
-        const auto exact = std::log10 ((double) gain);
-        const auto error = std::abs ((double) std::log10 (gain) - exact);
+        const auto exactLog = std::log10 ((double) gain);
+        const auto error = std::abs ((double) std::log10 (gain) - exactLog);
 
-        if (error > largestRelativeError * std::abs (exact))
+        if (error > largestRelativeError * std::abs (exactLog))
         {
-            largestRelativeError = exact == 0.0 ? infinity : error / std::abs (exact);
+            largestRelativeError = exactLog == 0.0 ? infinity : error / std::abs (exactLog);
             worstGain = gain;
         }
     }

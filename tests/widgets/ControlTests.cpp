@@ -36,7 +36,7 @@ protected:
 };
 
 using Controls = ::testing::Types<VintageKnob, VintageSlider>;
-TYPED_TEST_SUITE (Control, Controls);
+TYPED_TEST_SUITE (Control, Controls, );
 
 // Each control draws its embedded picture as the image cache holds it: decoded
 // once, and shared by every control that shows it.
