@@ -257,9 +257,6 @@ namespace BlockArithmetic
 
     void LargestChange::measureChunk (const ChunkGains& gains, int count) noexcept
     {
-        if (decibels >= Scales::meterFullScaleDb)
-            return;
-
         if (! (gains.largestGain <= largestBoundedGain))
         {
             for (int i = 0; i < count; ++i)

@@ -43,7 +43,8 @@ namespace BlockArithmetic
         // expandSamples there (GCC would otherwise make a call for each sample
         // it measures).
 
-        /** Measures the samples of a chunk that could raise the largest change. */
+        /** Measures the samples of a chunk that could raise the largest change;
+            called only while it is below full scale. */
         inline void measureChunk (const ChunkGains& gains, int count) noexcept;
 
         float decibels = 0.0f;
