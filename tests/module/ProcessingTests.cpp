@@ -205,22 +205,23 @@ TEST (Processing, CallsOfMoreSamplesThanPreparedOrOfANegativeCountAreRefused)
     // The framework's buffers hold the prepared block size; such a call would have them
     // written past their end. The host's outputs are left as they are.
     const Setting setting { -6.0f, 0.5f };
+    constexpr int blockSize = 64;
 
-    struct Row { const char* name; int blockSize, numSamples; };
+    struct Row { const char* name; int numSamples; };
 
     const Row rows[] = {
-        { "one more than prepared",     64, 65 },
-        { "64 times the prepared size", 64, 4096 },
-        { "minus one",                  64, -1 },
-        { "the smallest count",         64, std::numeric_limits<int32>::min() },
+        { "one more than prepared",     blockSize + 1 },
+        { "64 times the prepared size", 64 * blockSize },
+        { "minus one",                  -1 },
+        { "the smallest count",         std::numeric_limits<int32>::min() },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
         PluginInstance instance (loadedModule().factory());
-        ASSERT_EQ (instance.prepare (48000.0, row.blockSize), kResultOk);
-        ASSERT_EQ (processAndCompare (instance, 2, row.blockSize, setting), 0);
+        ASSERT_EQ (instance.prepare (48000.0, blockSize), kResultOk);
+        ASSERT_EQ (processAndCompare (instance, 2, blockSize, setting), 0);
 
         auto block = makeBlock (2, std::max (row.numSamples, 1));
         ProcessCall call (block);
@@ -230,7 +231,7 @@ TEST (Processing, CallsOfMoreSamplesThanPreparedOrOfANegativeCountAreRefused)
         for (const auto& channel : block.outputs)
             EXPECT_EQ (std::count (channel.begin(), channel.end(), 0.5f), (std::ptrdiff_t) channel.size());
 
-        EXPECT_EQ (processAndCompare (instance, 2, row.blockSize, setting), 0);
+        EXPECT_EQ (processAndCompare (instance, 2, blockSize, setting), 0);
     }
 }
 

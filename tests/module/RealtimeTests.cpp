@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace testhost;
 
@@ -58,16 +59,14 @@ TEST (Realtime, ProcessCallsAllocateNothing)
     struct Layout { const char* name; Vst::SpeakerArrangement arrangement; int numChannels; };
 
     // Each kind of call after the one before it, so that every change is a real one.
-    enum class Call { plain, parameterChanges, bypassOn, bypassedWithChanges, bypassOff };
-
-    struct Row { const char* name; Call call; };
+    struct Row { const char* name; bool changesParameters; std::optional<double> bypass; };
 
     const Row rows[] = {
-        { "plain block",                     Call::plain },
-        { "block with parameter changes",    Call::parameterChanges },
-        { "block turning Bypass on",         Call::bypassOn },
-        { "bypassed block with changes",     Call::bypassedWithChanges },
-        { "block turning Bypass off",        Call::bypassOff },
+        { "plain block",                     false, {} },
+        { "block with parameter changes",    true,  {} },
+        { "block turning Bypass on",         false, 1.0 },
+        { "bypassed block with changes",     true,  {} },
+        { "block turning Bypass off",        false, 0.0 },
     };
 
     for (const auto& layout : { Layout { "stereo", Vst::SpeakerArr::kStereo, 2 }, Layout { "mono", Vst::SpeakerArr::kMono, 1 } })
@@ -98,14 +97,14 @@ TEST (Realtime, ProcessCallsAllocateNothing)
                 const auto value = 0.25 + 0.05 * (++round % 10);
                 ParameterChanges changes;
 
-                if (row.call == Call::parameterChanges || row.call == Call::bypassedWithChanges)
+                if (row.changesParameters)
                 {
                     changes.add (bigKnobId, value);
                     changes.add (sideSliderId, 1.0 - value, numSamples - 1);
                 }
 
-                if (row.call == Call::bypassOn || row.call == Call::bypassOff)
-                    changes.add (bypassId, row.call == Call::bypassOn ? 1.0 : 0.0);
+                if (row.bypass)
+                    changes.add (bypassId, *row.bypass);
 
                 ProcessCall call (block, &changes);
                 EXPECT_EQ (countAllocations (instance, call), 0);

@@ -136,7 +136,7 @@ TEST (HostState, ATrailerWhoseLengthDoesNotFitIsTakenAsAbsent)
     const uint64_t wholeTrailer = block.size() + tree.size(), wholeForgedEnd = block.size() - 8;
     const uint64_t farTooLong = uint64_t (1) << 40, topBit = uint64_t (1) << 63, largest = ~uint64_t (0);
 
-    enum class Bypass { kept, on, off };
+    enum class Bypass { kept, off };
 
     struct Row
     {
@@ -174,7 +174,8 @@ TEST (HostState, ATrailerWhoseLengthDoesNotFitIsTakenAsAbsent)
 
     // Before each row: "bigKnob" 0.25, "sideSlider" -6 dB and Bypass on.
     PluginInstance instance (loadedModule().factory());
-    const auto before = makeBlock (declaration + parametersText ("0.25", "-6.0")) + frameworkTrailer (true);
+    const auto blockBefore = makeBlock (declaration + parametersText ("0.25", "-6.0"));
+    const auto before = blockBefore + frameworkTrailer (true);
 
     for (const auto& row : rows)
     {
@@ -191,8 +192,7 @@ TEST (HostState, ATrailerWhoseLengthDoesNotFitIsTakenAsAbsent)
 
         // The next saved state is the framework's own, and restores the same values.
         const auto saved = instance.getComponentState();
-        EXPECT_EQ (saved, makeBlock (declaration + parametersText (row.blockRestored ? "0.5" : "0.25", row.blockRestored ? "-24.0" : "-6.0"))
-                           + frameworkTrailer (bypass == 1.0));
+        EXPECT_EQ (saved, (row.blockRestored ? block : blockBefore) + frameworkTrailer (bypass == 1.0));
 
         PluginInstance fresh (loadedModule().factory());
         EXPECT_EQ (fresh.loadState (saved), kResultTrue);

@@ -832,11 +832,11 @@ TEST (BlockProcessing, OutlierAmongRepeatsIsMeasuredWhereTheRatioDoesNotShowIt)
                 {
                     const auto repeated = fromBits (base + r), outlier = fromBits (base + o);
                     const auto repeatedChange = reference::process (repeated, setting).changeDb;
-                    const auto hidden = repeatedChange - ratioChangeOf (outlier);
+                    const auto outlierRatioChange = ratioChangeOf (outlier);
 
                     if (reference::process (outlier, setting).changeDb > repeatedChange
-                        && ratioChangeOf (outlier) <= ratioChangeOf (repeated))
-                        pairs.push_back ({ repeated, outlier, hidden });
+                        && outlierRatioChange <= ratioChangeOf (repeated))
+                        pairs.push_back ({ repeated, outlier, repeatedChange - outlierRatioChange });
                 }
             }
         }
