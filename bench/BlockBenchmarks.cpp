@@ -223,7 +223,8 @@ namespace
     }
 
     /** Prints what the console reporter prints, and keeps each benchmark's
-        time per block (the median when the run is repeated) for the summary. */
+        time per block (the median when the run is repeated: the library reports
+        a benchmark's aggregates after all of its repetitions) for the summary. */
     struct SummaryReporter  : public benchmark::ConsoleReporter
     {
         void ReportRuns (const std::vector<Run>& runs) override
@@ -231,18 +232,8 @@ namespace
             ConsoleReporter::ReportRuns (runs);
 
             for (const auto& run : runs)
-            {
-                const auto name = run.run_name.function_name;
-
-                if (run.run_type == Run::RT_Iteration ? nanosecondsPerBlock.count (name) == 0 || ! repeated.count (name)
-                                                      : run.aggregate_name == "median")
-                {
-                    nanosecondsPerBlock[name] = run.GetAdjustedRealTime();
-
-                    if (run.run_type == Run::RT_Aggregate)
-                        repeated[name] = true;
-                }
-            }
+                if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                    nanosecondsPerBlock[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
 
         /** ns per sample of the three forms, or false when one was not run. */
@@ -325,7 +316,6 @@ namespace
         }
 
         std::map<std::string, double> nanosecondsPerBlock;
-        std::map<std::string, bool> repeated;
     };
 }
 

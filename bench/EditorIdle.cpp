@@ -6,6 +6,7 @@
 //     editor_idle [seconds]      (10 by default)
 
 #include "X11Display.h"
+#include "editor/EditorLayout.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -121,7 +122,7 @@ int main (int argc, char** argv)
     // The drawing alone: what each of those paints draws (the background
     // behind the meter, then the needle), done offscreen on this thread with
     // no window system, timers or messages involved.
-    const auto meterArea = editor->getChildComponent (2)->getBoundsInParent();   // the meter, its third child
+    const auto meterArea = EditorLayout::meterBounds;
     juce::Image canvas (juce::Image::ARGB, meterArea.getWidth(), meterArea.getHeight(), true);
     constexpr int offscreenPaints = 300;
     const auto drawingBefore = threadCpuSeconds();

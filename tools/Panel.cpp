@@ -206,10 +206,7 @@ namespace pictures
             g.drawLine (meterScaleX - length, y, meterScaleX, y, db % 3 == 0 ? 1.2f : 0.8f);
 
             if (db % 6 == 0)
-            {
-                g.setColour (ink);
                 g.fillPath (placeText (juce::String (db), numberFont, { meterNumeralsRight, y }, Across::right));
-            }
         }
 
         // The legend along the card's right edge, reading upwards.
