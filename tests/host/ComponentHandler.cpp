@@ -8,22 +8,23 @@ namespace testhost
 //==============================================================================
 tresult ComponentHandler::beginEdit (Vst::ParamID id)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    edits.push_back ({ EditKind::begin, id, 0.0 });
-    return kResultOk;
+    return record ({ EditKind::begin, id, 0.0 });
 }
 
 tresult ComponentHandler::performEdit (Vst::ParamID id, Vst::ParamValue valueNormalized)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    edits.push_back ({ EditKind::perform, id, valueNormalized });
-    return kResultOk;
+    return record ({ EditKind::perform, id, valueNormalized });
 }
 
 tresult ComponentHandler::endEdit (Vst::ParamID id)
 {
+    return record ({ EditKind::end, id, 0.0 });
+}
+
+tresult ComponentHandler::record (Edit edit)
+{
     const std::lock_guard<std::mutex> guard (lock);
-    edits.push_back ({ EditKind::end, id, 0.0 });
+    edits.push_back (edit);
     return kResultOk;
 }
 

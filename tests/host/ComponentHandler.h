@@ -32,6 +32,8 @@ public:
     std::vector<Edit> takeEdits();
 
 private:
+    tresult record (Edit edit);
+
     std::mutex lock;
     std::vector<Edit> edits;
 };

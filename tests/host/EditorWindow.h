@@ -25,8 +25,6 @@ public:
     explicit EditorWindow (Vst::IEditController& controller);
     ~EditorWindow();
 
-    IPlugView& view() const         { return *plugView; }
-    PlugFrame& frame() const        { return *plugFrame; }
     HostWindow& window() const      { return *hostWindow; }
 
     /** Serves the plug-in's event handlers on this thread, as a host's UI loop does. */

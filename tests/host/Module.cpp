@@ -53,11 +53,7 @@ namespace
         return initDll != nullptr && initDll();
     }
 
-    void exitModule (void* handle)
-    {
-        if (auto exitDll = reinterpret_cast<bool (*)()> (lookUp (handle, "ExitDll")))
-            exitDll();
-    }
+    constexpr auto exitFunctionName = "ExitDll";
    #else
     void* openLibrary (const std::string& path, std::string& error)
     {
@@ -85,12 +81,14 @@ namespace
         return moduleEntry != nullptr && moduleEntry (handle);
     }
 
+    constexpr auto exitFunctionName = "ModuleExit";
+   #endif
+
     void exitModule (void* handle)
     {
-        if (auto moduleExit = reinterpret_cast<bool (*)()> (lookUp (handle, "ModuleExit")))
-            moduleExit();
+        if (auto exitFunction = reinterpret_cast<bool (*)()> (lookUp (handle, exitFunctionName)))
+            exitFunction();
     }
-   #endif
 }
 
 //==============================================================================

@@ -24,21 +24,14 @@ tresult ParamValueQueue::addPoint (int32 sampleOffset, Vst::ParamValue value, in
 //==============================================================================
 ParameterChanges::~ParameterChanges()
 {
-    clear();
+    for (auto* queue : queues)
+        queue->release();
 }
 
 void ParameterChanges::add (Vst::ParamID id, Vst::ParamValue normalisedValue, int32 sampleOffset)
 {
     int32 index = 0;
     addParameterData (id, index)->addPoint (sampleOffset, normalisedValue, index);
-}
-
-void ParameterChanges::clear()
-{
-    for (auto* queue : queues)
-        queue->release();
-
-    queues.clear();
 }
 
 int32 ParameterChanges::getParameterCount()

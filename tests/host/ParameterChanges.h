@@ -35,7 +35,6 @@ public:
 
     /** Adds a change of a parameter at a sample offset within the block. */
     void add (Vst::ParamID id, Vst::ParamValue normalisedValue, int32 sampleOffset = 0);
-    void clear();
 
     int32 PLUGIN_API getParameterCount() override;
     Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override;

@@ -204,29 +204,16 @@ std::vector<uint8_t> PluginInstance::getComponentState() const
     return toBytes (stream);
 }
 
-namespace
-{
-    void fill (MemoryStream& stream, const std::vector<uint8_t>& bytes)
-    {
-        int32 written = 0;
-        stream.write (const_cast<uint8_t*> (bytes.data()), (int32) bytes.size(), &written);
-        stream.seek (0, IBStream::kIBSeekSet, nullptr);
-    }
-}
-
-tresult PluginInstance::setComponentState (const std::vector<uint8_t>& bytes)
-{
-    MemoryStream stream;
-    fill (stream, bytes);
-    return componentPtr->setState (&stream);
-}
-
 tresult PluginInstance::loadState (const std::vector<uint8_t>& bytes)
 {
-    const auto result = setComponentState (bytes);
-
     MemoryStream stream;
-    fill (stream, bytes);
+    int32 written = 0;
+    stream.write (const_cast<uint8_t*> (bytes.data()), (int32) bytes.size(), &written);
+
+    stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    const auto result = componentPtr->setState (&stream);
+
+    stream.seek (0, IBStream::kIBSeekSet, nullptr);
     controllerPtr->setComponentState (&stream);
     return result;
 }

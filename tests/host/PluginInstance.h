@@ -81,7 +81,6 @@ public:
 
     //==============================================================================
     std::vector<uint8_t> getComponentState() const;
-    tresult setComponentState (const std::vector<uint8_t>& bytes);
 
     /** What a host does when it loads a stored state: the component's setState, then the
         controller's setComponentState, both with the same bytes. Returns the component's

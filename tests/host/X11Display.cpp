@@ -1,4 +1,5 @@
 #include "X11Display.h"
+#include "HostWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <stdexcept>

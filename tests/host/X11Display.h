@@ -4,8 +4,6 @@
 // (in HostWindow.h) a plain X11 top-level window to embed the plug-in's view
 // in, pixel capture, and real pointer input through the XTest extension.
 
-#include "HostWindow.h"
-
 #include <string>
 
 namespace testhost

@@ -14,6 +14,10 @@ namespace
     std::atomic<int> calls { 0 };
 
     void countCall()  { if (watching) ++calls; }
+
+    // Freeing nothing is not counted: it returns at once (the sanitizer's allocator does not
+    // even call its hook), and an empty JUCE HeapBlock does it as it goes.
+    void countFree (const volatile void* block)  { if (block != nullptr) countCall(); }
 }
 
 Watch::Watch()   { watching = true; }
@@ -47,14 +51,15 @@ void watchModule (const void*)  {}
 namespace
 {
     using allocationcounter::countCall;
+    using allocationcounter::countFree;
 
     void* countedMalloc (size_t size)                   { countCall(); return std::malloc (size); }
     void* countedCalloc (size_t count, size_t size)     { countCall(); return std::calloc (count, size); }
     void* countedRealloc (void* block, size_t size)     { countCall(); return std::realloc (block, size); }
-    void countedFree (void* block)                      { if (block != nullptr) countCall(); std::free (block); }
+    void countedFree (void* block)                      { countFree (block); std::free (block); }
     void* countedAlignedMalloc (size_t size, size_t alignment)                  { countCall(); return _aligned_malloc (size, alignment); }
     void* countedAlignedRealloc (void* block, size_t size, size_t alignment)    { countCall(); return _aligned_realloc (block, size, alignment); }
-    void countedAlignedFree (void* block)               { if (block != nullptr) countCall(); _aligned_free (block); }
+    void countedAlignedFree (void* block)               { countFree (block); _aligned_free (block); }
 
     struct Replacement { const char* name; void* function; };
 
@@ -124,9 +129,8 @@ void allocationcounter::watchModule (const void* addressInModule)
 namespace
 {
     void countAllocation (const volatile void*, size_t)  { allocationcounter::countCall(); }
-    void countFree (const volatile void*)                { allocationcounter::countCall(); }
 
-    const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree);
+    const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, allocationcounter::countFree);
 }
 
 #else
@@ -145,15 +149,7 @@ extern "C"
     void* malloc (size_t size) noexcept                          { allocationcounter::countCall(); return __libc_malloc (size); }
     void* calloc (size_t count, size_t size) noexcept            { allocationcounter::countCall(); return __libc_calloc (count, size); }
     void* realloc (void* block, size_t size) noexcept            { allocationcounter::countCall(); return __libc_realloc (block, size); }
-    void free (void* block) noexcept
-    {
-        // Freeing nothing returns at once, as under the sanitizer: an empty JUCE HeapBlock
-        // does it as it goes.
-        if (block != nullptr)
-            allocationcounter::countCall();
-
-        __libc_free (block);
-    }
+    void free (void* block) noexcept                             { allocationcounter::countFree (block); __libc_free (block); }
 
     void* memalign (size_t alignment, size_t size) noexcept      { allocationcounter::countCall(); return __libc_memalign (alignment, size); }
     void* aligned_alloc (size_t alignment, size_t size) noexcept { allocationcounter::countCall(); return __libc_memalign (alignment, size); }
